@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/OptionsManager.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class RawTextBuffer;
+
+// The comment above the option's define line as text: braces and blanks stripped, a line ending
+// with "." followed by CR LF and any other by a space. Empty when the define line is not found.
+std::string OptionDescriptionText(const RawTextBuffer& Buffer, std::string_view Name, bool Nested);
+
+// Lines is replaced by the description, one entry per line.
+void GetOptionDescription(const RawTextBuffer& Buffer, std::string_view Name, std::vector<std::string>& Lines,
+                          bool Nested);
+
+// Options becomes a copy of the group's option list, or empty when no such group is registered.
+void GetGroupOptions(const TOptionsManager& Manager, std::string_view GroupName, TOptionList& Options);

@@ -1,0 +1,73 @@
+#include "model/GroupScan.h"
+
+#include "model/OptionsManager.h"
+#include "model/RawTextBuffer.h"
+#include "model/TextTests.h"
+
+const char* const DefaultGroupDelimiter = "---Option Grouping---";
+
+const std::vector<std::string>& DefaultGroupNames() {
+    static const std::vector<std::string> Names = {"Miscellaneous Options", "Debugging Options",
+                                                   "Memory Leak Reporting", "Instruction Set Options",
+                                                   "Memory Manager Sharing Options"};
+    return Names;
+}
+
+std::string RegisteredGroupName(std::string_view ListedName) {
+    std::string Name(ListedName);
+    if (const std::size_t At = FindText(Name, " Options"))
+        Name.erase(At - 1, 8);
+    return Name;
+}
+
+bool IsDefineLine(std::string_view Line) {
+    return ContainsText(Line, "{$define") || ContainsText(Line, "{.$define");
+}
+
+std::string_view DefineLineOptionName(std::string_view Line) {
+    std::string_view Text = TrimText(Line);
+    if (const std::size_t Space = Text.find(' '); Space != std::string_view::npos)
+        Text = Text.substr(Space + 1);
+    return CutBefore(Text, '}');
+}
+
+bool IsNestedLine(std::string_view Line) {
+    return FindText(Line, "  ") == 1;
+}
+
+static std::string Heading(std::string_view ListedName) {
+    return "---" + std::string(ListedName) + "---";
+}
+
+void WalkOptionGroups(const RawTextBuffer& Buffer, const std::vector<std::string>& GroupList,
+                      std::string_view Delimiter, TOptionsManager& Manager) {
+    const std::vector<std::string>& Lines = Buffer.Lines;
+    // The walk's state carries over from one group to the next: a group begins where the previous one
+    // ended, and once inside, the scan never looks for a group's own heading again.
+    std::size_t Current = 0;
+    std::size_t Resume = 0;
+    bool Inside = false;
+    for (std::size_t G = 0; G < GroupList.size(); ++G) {
+        const std::string GroupName = RegisteredGroupName(GroupList[G]);
+        const bool Last = G + 1 == GroupList.size();
+        const std::string OwnHeading = Heading(GroupList[G]);
+        const std::string NextHeading = Last ? std::string() : Heading(GroupList[G + 1]);
+        for (std::size_t I = Current; I < Lines.size(); ++I) {
+            const std::string& Line = Lines[I];
+            if (!Inside)
+                Inside = ContainsText(Line, OwnHeading);
+            else if (IsDefineLine(Line))
+                Manager.AddOption(GroupName, DefineLineOptionName(Line), IsNestedLine(Line));
+            if (Last) {
+                if (ContainsText(Line, Delimiter))
+                    break;
+            } else if (ContainsText(Line, NextHeading)) {
+                Resume = I;
+                Inside = true;
+                break;
+            }
+            Resume = I;
+        }
+        Current = Resume;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One entry of an option list: the option name with the nested flag as its attached value.
+// Readers treat exactly 1 as nested.
+struct TOptionEntry {
+    std::string Name;
+    int Value = 0;
+
+    bool IsNested() const { return Value == 1; }
+    bool operator==(const TOptionEntry&) const = default;
+};
+using TOptionList = std::vector<TOptionEntry>;
+
+class TOptionsManagerItem {
+public:
+    virtual ~TOptionsManagerItem() = default;
+
+    void AddOption(std::string_view OptionName, bool Nested);
+    const TOptionList& Options() const { return FOptions; }
+
+    std::string GroupName;
+
+private:
+    TOptionList FOptions;
+};
+
+class TOptionsManager {
+public:
+    virtual ~TOptionsManager() = default;
+
+    void AddOption(std::string_view GroupName, std::string_view OptionName, bool Nested);
+    // First group whose name equals GroupName with only a to z folded; nullptr when none.
+    TOptionsManagerItem* FindGroup(std::string_view GroupName) const;
+    TOptionsManagerItem* AddGroup();
+    void GetGroupNames(std::vector<std::string>& List) const;
+    void Clear();
+
+    const std::vector<std::unique_ptr<TOptionsManagerItem>>& Groups() const { return FGroups; }
+
+private:
+    std::vector<std::unique_ptr<TOptionsManagerItem>> FGroups;
+};
+
+// The process-wide registry, created at the first call and freed at program end.
+TOptionsManager& GetOptionsManager();

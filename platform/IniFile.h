@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A settings file with private-profile behaviour: every call reads the file afresh, section and key
+// names match ignoring ASCII case, and a write changes only its own line (a new key goes after the
+// last entry of its section, a new section at the end of the file, the file is created when missing).
+class IniFile {
+public:
+    explicit IniFile(std::string FileName);
+
+    const std::string& FileName() const { return FFileName; }
+
+    std::string ReadString(const std::string& Section, const std::string& Key,
+                           const std::string& Default) const;
+    // The section's entries as "key=value", in file order.
+    std::vector<std::string> ReadSectionValues(const std::string& Section) const;
+    // Throws Exception("Unable to write to <file>") when the file cannot be written.
+    void WriteString(const std::string& Section, const std::string& Key, const std::string& Value);
+
+private:
+    std::string FFileName;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "model/RawTextBuffer.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+inline RawTextBuffer BufferOf(std::initializer_list<std::string> Lines) {
+    RawTextBuffer Buffer;
+    Buffer.Lines.assign(Lines.begin(), Lines.end());
+    Buffer.EndsWithBreak = true;
+    return Buffer;
+}
+
+inline std::string ReadAll(const std::filesystem::path& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteAll(const std::filesystem::path& Path, const std::string& Bytes) {
+    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+    Out << Bytes;
+}
+
+inline std::string FixturePath(const std::string& Name) {
+    return std::string(CORVALA_FIXTURES) + "/" + Name;
+}
+
+inline std::string RandomBytes(std::size_t Size, unsigned Seed) {
+    std::mt19937 Generator(Seed);
+    std::uniform_int_distribution<int> Byte(0, 255);
+    std::string Bytes(Size, '\0');
+    for (char& C : Bytes)
+        C = static_cast<char>(Byte(Generator));
+    return Bytes;
+}
+
+// A fresh folder under the system's temporary folder, removed with its content at the end.
+class TempDir {
+public:
+    TempDir() {
+        std::string Pattern = (std::filesystem::temp_directory_path() / "corvala-test-XXXXXX").string();
+        FPath = ::mkdtemp(Pattern.data());
+    }
+    ~TempDir() {
+        std::error_code Error;
+        std::filesystem::remove_all(FPath, Error);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return FPath; }
+    std::string operator/(const std::string& Name) const { return (FPath / Name).string(); }
+
+private:
+    std::filesystem::path FPath;
+};
+
+// Names a table case by its label in test output instead of its bytes.
+#define CORVALA_PRINT_LABEL(Type)                                                                            \
+    [[maybe_unused]] inline void PrintTo(const Type& Case, std::ostream* Out) {                              \
+        *Out << Case.Label;                                                                                  \
+    }

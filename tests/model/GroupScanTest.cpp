@@ -1,0 +1,163 @@
+#include "model/GroupScan.h"
+#include "TestSupport.h"
+#include "model/OptionsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// "Group[A *B]" per group in registration order; * marks a nested option.
+std::string Describe(const TOptionsManager& Manager) {
+    std::string Text;
+    for (const auto& Group : Manager.Groups()) {
+        if (!Text.empty())
+            Text += ' ';
+        Text += Group->GroupName + "[";
+        bool First = true;
+        for (const TOptionEntry& Entry : Group->Options()) {
+            Text += (First ? "" : " ") + std::string(Entry.IsNested() ? "*" : "") + Entry.Name;
+            First = false;
+        }
+        Text += "]";
+    }
+    return Text;
+}
+
+std::string Scan(const RawTextBuffer& Buffer, const std::vector<std::string>& Groups,
+                 const std::string& Delimiter = DefaultGroupDelimiter) {
+    TOptionsManager Manager;
+    WalkOptionGroups(Buffer, Groups, Delimiter, Manager);
+    return Describe(Manager);
+}
+
+struct ScanCase {
+    const char* Label;
+    std::vector<std::string> Lines;
+    std::vector<std::string> Groups;
+    std::string Delimiter;
+    std::string Expected;
+};
+CORVALA_PRINT_LABEL(ScanCase)
+
+class GroupScan : public testing::TestWithParam<ScanCase> {};
+
+TEST_P(GroupScan, Registers) {
+    const ScanCase& Case = GetParam();
+    RawTextBuffer Buffer;
+    Buffer.Lines = Case.Lines;
+    EXPECT_EQ(Scan(Buffer, Case.Groups, Case.Delimiter), Case.Expected);
+}
+
+const std::vector<std::string> AB = {"Alpha Options", "Beta Options"};
+const std::vector<std::string> ABC = {"Alpha Options", "Beta Options", "Gamma"};
+const std::string Delim = "---Option Grouping---";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupScan,
+    testing::Values(
+        ScanCase{"EmptyBuffer", {}, AB, Delim, ""},
+        ScanCase{"MoreDashesStillMatch",
+                 {"{-------Alpha Options-------}", "{$define A}", "{-----Beta Options----}", "{.$define B}",
+                  "{---Option Grouping---}", "{$define Late}"},
+                 AB,
+                 Delim,
+                 "Alpha[A] Beta[B]"},
+        ScanCase{"HeadingInOtherCaseDoesNotMatch", {"{---alpha options---}", "{$define A}"}, AB, Delim, ""},
+        ScanCase{"HeadingWithSpacesDoesNotMatch", {"{--- Alpha Options ---}", "{$define A}"}, AB, Delim, ""},
+        ScanCase{"NameShapes",
+                 {"---Alpha Options---", "{$define  Spaced}", "{$define\tTabbed}",
+                  "{$ifdef Wrap}{$define Inner}", "{$define NoBrace", "{$define Trailing} {a note}",
+                  "{.$define Off}"},
+                 {"Alpha Options"},
+                 Delim,
+                 "Alpha[ Spaced {$define\tTabbed Wrap  Trailing Off]"},
+        ScanCase{"Indentation",
+                 {"---Alpha Options---", " {$define One}", "\t{$define Tab}", "   {$define Three}",
+                  "  {$define Two}", "\t  {$define TabTwo}"},
+                 {"Alpha Options"},
+                 Delim,
+                 "Alpha[One Tab *Three *Two TabTwo]"},
+        ScanCase{"DefineAboveFirstHeadingIgnored",
+                 {"{$define Early}", "---Alpha Options---", "{$define A}"},
+                 {"Alpha Options"},
+                 Delim,
+                 "Alpha[A]"},
+        ScanCase{"FirstHeadingMissing",
+                 {"{$define A}", "---Beta Options---", "{$define B}", "---Option Grouping---"},
+                 AB,
+                 Delim,
+                 "Beta[B]"},
+        ScanCase{"FirstTwoHeadingsMissing",
+                 {"{$define A}", "{$define B}", "---Gamma---", "{$define C}"},
+                 ABC,
+                 Delim,
+                 ""},
+        ScanCase{"FirstTwoMissingLastLineSeenByEveryGroup",
+                 {"{$define A}", "{$define C} {---Gamma---}"},
+                 ABC,
+                 Delim,
+                 "Gamma[C]"},
+        ScanCase{"LaterHeadingMissing",
+                 {"---Alpha Options---", "{$define A}", "---Gamma---", "{$define C}", "---Option Grouping---",
+                  "{$define Last}"},
+                 ABC,
+                 Delim,
+                 "Alpha[A C Last] Beta[Last] Gamma[Last]"},
+        ScanCase{
+            "DelimiterMissing",
+            {"---Alpha Options---", "{$define A}", "---Beta Options---", "{$define B}", "{$define AfterAll}"},
+            AB,
+            Delim,
+            "Alpha[A] Beta[B AfterAll]"},
+        ScanCase{"EmptyDelimiterNeverMatches",
+                 {"---Alpha Options---", "---Beta Options---", "{$define B}", "---Option Grouping---",
+                  "{$define AfterAll}"},
+                 AB,
+                 "",
+                 "Beta[B AfterAll]"},
+        ScanCase{"HeadingsInOtherOrder",
+                 {"---Beta Options---", "{$define B}", "---Alpha Options---", "{$define A}",
+                  "---Option Grouping---"},
+                 AB,
+                 Delim,
+                 "Beta[B A]"},
+        ScanCase{"HeadingLineExaminedTwice",
+                 {"---Alpha Options---", "{$define Both} {---Beta Options---}"},
+                 AB,
+                 Delim,
+                 "Alpha[Both] Beta[Both]"},
+        ScanCase{"SameRegisteredNameFeedsOneGroup",
+                 {"---Beta Options---", "{$define One}", "---BETA---", "{$define Two}", "---Beta---",
+                  "{$define Three}"},
+                 {"Beta Options", "BETA", "Beta"},
+                 Delim,
+                 "Beta[One Two Three]"},
+        ScanCase{"DuplicatesRegisteredTwice",
+                 {"---Alpha Options---", "{$define A}", "{.$define A}"},
+                 {"Alpha Options"},
+                 Delim,
+                 "Alpha[A A]"}),
+    [](const testing::TestParamInfo<ScanCase>& Info) { return std::string(Info.param.Label); });
+
+TEST(GroupScan, RegisteredNameDropsOnlyTheFirstSpacedOptions) {
+    EXPECT_EQ(RegisteredGroupName("Miscellaneous Options"), "Miscellaneous");
+    EXPECT_EQ(RegisteredGroupName("Memory Leak Reporting"), "Memory Leak Reporting");
+    EXPECT_EQ(RegisteredGroupName("Sharing Options Options"), "Sharing Options");
+    EXPECT_EQ(RegisteredGroupName("Options First"), "Options First");
+    EXPECT_EQ(RegisteredGroupName("Debugging options"), "Debugging options");
+    EXPECT_EQ(RegisteredGroupName("Debugging OptionsMore"), "DebuggingMore");
+}
+
+TEST(GroupScan, FixtureHasFiveDefaultGroupsWithNestedOptions) {
+    const RawTextBuffer Buffer = RawTextBuffer::FromBytes(ReadAll(FixturePath("SampleOptions.inc")));
+    EXPECT_EQ(Scan(Buffer, DefaultGroupNames()),
+              "Miscellaneous[SeparateBookkeeping RoundToSixteen *RoundToSixteenPages BigSteps] "
+              "Debugging[FillFreedBlocks *FillFreedBlocksCheck TraceCalls] "
+              "Memory Leak Reporting[ReportLeaks *ReportLeaksUnderDebugger *ReportLeaksByClass] "
+              "Instruction Set[WideMovesEverywhere WideMoves BaselineOnly] "
+              "Memory Manager Sharing[ShareAllocator *ShareAcrossVersions FindSharedAllocator]");
+}
+
+} // namespace

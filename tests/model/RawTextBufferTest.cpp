@@ -1,0 +1,51 @@
+#include "model/RawTextBuffer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct BufferCase {
+    const char* Label;
+    std::string Bytes;
+    std::vector<std::string> Lines;
+    bool EndsWithBreak;
+    std::string Written;
+};
+CORVALA_PRINT_LABEL(BufferCase)
+
+class RawTextBufferRoundTrip : public testing::TestWithParam<BufferCase> {};
+
+TEST_P(RawTextBufferRoundTrip, SplitsAndJoins) {
+    const BufferCase& Case = GetParam();
+    const RawTextBuffer Buffer = RawTextBuffer::FromBytes(Case.Bytes);
+    EXPECT_EQ(Buffer.Lines, Case.Lines);
+    EXPECT_EQ(Buffer.EndsWithBreak, Case.EndsWithBreak);
+    EXPECT_EQ(Buffer.ToBytes(), Case.Written);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RawTextBufferRoundTrip,
+    testing::Values(BufferCase{"Empty", "", {}, false, ""},
+                    BufferCase{"OneLineNoBreak", "a", {"a"}, false, "a"},
+                    BufferCase{"CrLf", "a\r\nb\r\n", {"a", "b"}, true, "a\r\nb\r\n"},
+                    BufferCase{"LoneLf", "a\nb", {"a", "b"}, false, "a\r\nb"},
+                    BufferCase{"LoneCr", "a\rb\r", {"a", "b"}, true, "a\r\nb\r\n"},
+                    BufferCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}, false, "a\r\n\r\nb"},
+                    BufferCase{"OnlyABreak", "\n", {""}, true, "\r\n"},
+                    BufferCase{
+                        "BlankLinesKept", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}, true, "\r\n\r\nx\r\n\r\n"},
+                    BufferCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}, false, "a\r\n\r\nb"},
+                    BufferCase{"NulAndHighBytesKept",
+                               "\0\xff\x80{$define \xe9}\0"s,
+                               {"\0\xff\x80{$define \xe9}\0"s},
+                               false,
+                               "\0\xff\x80{$define \xe9}\0"s}),
+    [](const testing::TestParamInfo<BufferCase>& Info) { return std::string(Info.param.Label); });
+
+} // namespace

@@ -1,0 +1,83 @@
+#include "platform/Settings.h"
+#include "TestSupport.h"
+#include "model/Exception.h"
+#include "platform/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Points the desktop's configuration folder at a fresh temporary folder for one test.
+class SettingsTest : public testing::Test {
+protected:
+    void SetUp() override { ::setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1); }
+    void TearDown() override { ::unsetenv("XDG_CONFIG_HOME"); }
+
+    std::string SettingsFile() const { return Dir / "config/Tarnwick/CorvalaGui/options.ini"; }
+
+    TempDir Dir;
+};
+
+TEST_F(SettingsTest, FolderIsCreatedWithItsParents) {
+    EXPECT_EQ(GetLocalSettingsFolder(), Dir / "config/Tarnwick/CorvalaGui/");
+    EXPECT_TRUE(std::filesystem::is_directory(Dir / "config/Tarnwick/CorvalaGui"));
+    EXPECT_EQ(GetSettingsFileName(), SettingsFile());
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+}
+
+TEST_F(SettingsTest, FolderErrors) {
+    try {
+        GetLocalSettingsFolderIn("");
+        FAIL();
+    } catch (const Exception& E) {
+        EXPECT_STREQ(E.what(), "Unable to create directory");
+    }
+    WriteAll(Dir / "plain", "a file where a folder should be");
+    try {
+        GetLocalSettingsFolderIn(Dir / "plain");
+        FAIL();
+    } catch (const Exception& E) {
+        EXPECT_EQ(std::string(E.what()), "Unable to create directory to store local settings\r\n" +
+                                             (Dir / "plain/Tarnwick/CorvalaGui/"));
+    }
+}
+
+TEST_F(SettingsTest, NoGroupListWritesTheDefaultsInOrder) {
+    const TGroupSettings Settings = ReadGroupSettings("/data/CorvalaOptions.inc");
+    EXPECT_EQ(Settings.GroupList.size(), 5u);
+    EXPECT_EQ(Settings.GroupList.front(), "Miscellaneous Options");
+    EXPECT_EQ(Settings.Delimiter, "---Option Grouping---");
+    EXPECT_EQ(ReadAll(SettingsFile()),
+              "[OptionName]\nMiscellaneous Options=\nDebugging Options=\n"
+              "Memory Leak Reporting=\nInstruction Set Options=\n"
+              "Memory Manager Sharing Options=\n[Delimiter]\n"
+              "Text=---Option Grouping---\n[General]\npath=/data/CorvalaOptions.inc\n");
+}
+
+TEST_F(SettingsTest, EmptySectionUsesDefaultsWhateverTheDelimiterSays) {
+    GetLocalSettingsFolder();
+    WriteAll(SettingsFile(), "[General]\npath=/old.inc\n[OptionName]\n[Delimiter]\nText=###\n");
+    const TGroupSettings Settings = ReadGroupSettings("/new.inc");
+    EXPECT_EQ(Settings.Delimiter, "---Option Grouping---");
+    IniFile Ini(SettingsFile());
+    EXPECT_EQ(Ini.ReadString("General", "path", ""), "/new.inc");
+    EXPECT_EQ(Ini.ReadString("Delimiter", "Text", ""), "---Option Grouping---");
+    EXPECT_EQ(Ini.ReadSectionValues("OptionName").size(), 5u);
+}
+
+TEST_F(SettingsTest, ListedNamesDropEveryEqualsSignAndLeaveTheFileAlone) {
+    GetLocalSettingsFolder();
+    const std::string Text = "[OptionName]\nFirst Options=\nSecond=Part=Two\n[General]\npath=/keep.inc\n";
+    WriteAll(SettingsFile(), Text);
+    TGroupSettings Settings = ReadGroupSettings("/other.inc");
+    EXPECT_EQ(Settings.GroupList, (std::vector<std::string>{"First Options", "SecondPartTwo"}));
+    EXPECT_EQ(Settings.Delimiter, "---Option Grouping---");
+    EXPECT_EQ(ReadAll(SettingsFile()), Text);
+
+    WriteAll(SettingsFile(), Text + "[Delimiter]\nText=\n");
+    EXPECT_EQ(ReadGroupSettings("/other.inc").Delimiter, "");
+}
+
+} // namespace
