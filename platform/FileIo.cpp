@@ -3,7 +3,6 @@
 #include "model/Exception.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -12,17 +11,17 @@
 
 namespace fs = std::filesystem;
 
-bool FileExists(const std::string& Path) {
-    std::error_code Error;
-    return !Path.empty() && fs::is_regular_file(Path, Error);
-}
-
-bool DirectoryExists(const std::string& Path) {
-    std::error_code Error;
-    return !Path.empty() && fs::is_directory(Path, Error);
-}
-
 namespace {
+
+FileFaultHook FaultHook;
+
+bool Injected(FileStep Step, const std::string& Path) {
+    if (FaultHook && FaultHook(Step, Path)) {
+        errno = EIO;
+        return true;
+    }
+    return false;
+}
 
 class FileDescriptor {
 public:
@@ -49,38 +48,69 @@ bool WriteAll(int Fd, const char* Data, std::size_t Size) {
         const ssize_t Written = ::write(Fd, Data, Size);
         if (Written < 0 && errno == EINTR)
             continue;
-        if (Written <= 0)
+        if (Written <= 0) {
+            if (Written == 0)
+                errno = ENOSPC;
             return false;
+        }
         Data += Written;
         Size -= static_cast<std::size_t>(Written);
     }
     return true;
 }
 
-std::string FolderOf(const std::string& Path) {
-    const fs::path Parent = fs::path(Path).parent_path();
-    return Parent.empty() ? std::string(".") : Parent.string();
+void SyncFolder(const std::string& Folder) {
+    FileDescriptor Fd(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (Fd.Get() >= 0)
+        ::fsync(Fd.Get());
 }
 
-bool SyncFolder(const std::string& Folder) {
-    FileDescriptor Fd(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return Fd.Get() >= 0 && ::fsync(Fd.Get()) == 0;
+mode_t Umask() {
+    const mode_t Mask = ::umask(0);
+    ::umask(Mask);
+    return Mask;
 }
 
 } // namespace
 
+void SetFileFaultHook(FileFaultHook Hook) {
+    FaultHook = std::move(Hook);
+}
+
+bool FileExists(const std::string& Path) {
+    std::error_code Error;
+    return !Path.empty() && fs::is_regular_file(Path, Error);
+}
+
+bool DirectoryExists(const std::string& Path) {
+    std::error_code Error;
+    return !Path.empty() && fs::is_directory(Path, Error);
+}
+
 std::string ReadFileBytes(const std::string& Path) {
+    const auto Fail = [&](const char* What) {
+        return Exception(std::string(What) + " \"" + Path + "\". " + std::strerror(errno));
+    };
+    if (Injected(FileStep::Read, Path))
+        throw Fail("Cannot open file");
     FileDescriptor Fd(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
     if (Fd.Get() < 0)
-        throw Exception("Cannot open file \"" + Path + "\". " + std::strerror(errno));
+        throw Fail("Cannot open file");
+    struct stat Info {};
+    if (::fstat(Fd.Get(), &Info) == 0 && S_ISDIR(Info.st_mode)) {
+        errno = EISDIR;
+        throw Fail("Cannot open file");
+    }
     std::string Bytes;
+    if (Info.st_size > 0)
+        Bytes.reserve(static_cast<std::size_t>(Info.st_size));
     char Chunk[65536];
     while (true) {
         const ssize_t Read = ::read(Fd.Get(), Chunk, sizeof Chunk);
         if (Read < 0 && errno == EINTR)
             continue;
         if (Read < 0)
-            throw Exception("Cannot read file \"" + Path + "\". " + std::strerror(errno));
+            throw Fail("Cannot read file");
         if (Read == 0)
             break;
         Bytes.append(Chunk, static_cast<std::size_t>(Read));
@@ -88,36 +118,61 @@ std::string ReadFileBytes(const std::string& Path) {
     return Bytes;
 }
 
-bool ReplaceFileContent(const std::string& Path, const std::string& Bytes) {
+ReplaceResult ReplaceFileContent(const std::string& Path, const std::string& Bytes, unsigned NewFileMode) {
+    const auto Failed = [](ReplaceStatus Status) { return ReplaceResult{Status, errno}; };
+    errno = ENOENT;
     if (Path.empty())
-        return false;
-    // A link is kept: its target is the file whose content is replaced.
+        return Failed(ReplaceStatus::CannotCreate);
     std::error_code Error;
     std::string Target = Path;
     if (fs::is_symlink(Path, Error)) {
-        const fs::path Resolved = fs::canonical(Path, Error);
-        if (Error)
-            return false;
+        const fs::path Resolved = fs::weakly_canonical(Path, Error);
+        if (Error) {
+            errno = Error.value();
+            return Failed(ReplaceStatus::CannotCreate);
+        }
         Target = Resolved.string();
     }
-    mode_t Mode = 0644;
+    mode_t Mode = static_cast<mode_t>(NewFileMode) & ~Umask() & 07777;
     struct stat Info {};
     if (::stat(Target.c_str(), &Info) == 0) {
-        if (!S_ISREG(Info.st_mode))
-            return false;
+        if (!S_ISREG(Info.st_mode)) {
+            errno = EISDIR;
+            return Failed(ReplaceStatus::CannotCreate);
+        }
         Mode = Info.st_mode & 07777;
     }
-    const std::string Folder = FolderOf(Target);
-    std::string Temp = (fs::path(Folder) / (fs::path(Target).filename().string() + ".XXXXXX")).string();
-    FileDescriptor Fd(::mkstemp(Temp.data()));
+    const fs::path TargetPath(Target);
+    const std::string Folder = TargetPath.has_parent_path() ? TargetPath.parent_path().string() : ".";
+    std::string Temp = (fs::path(Folder) / ("." + TargetPath.filename().string() + ".XXXXXX")).string();
+    if (Injected(FileStep::CreateTemp, Target))
+        return Failed(ReplaceStatus::CannotCreate);
+    FileDescriptor Fd(::mkostemp(Temp.data(), O_CLOEXEC));
     if (Fd.Get() < 0)
-        return false;
-    const bool Written = ::fchmod(Fd.Get(), Mode) == 0 && WriteAll(Fd.Get(), Bytes.data(), Bytes.size()) &&
-                         ::fsync(Fd.Get()) == 0 && Fd.Close();
-    if (!Written || ::rename(Temp.c_str(), Target.c_str()) != 0) {
+        return Failed(ReplaceStatus::CannotCreate);
+    ReplaceResult Result;
+    if (::fchmod(Fd.Get(), Mode) != 0 || Injected(FileStep::Write, Target) ||
+        !WriteAll(Fd.Get(), Bytes.data(), Bytes.size()))
+        Result = Failed(ReplaceStatus::WriteFailed);
+    else if (Injected(FileStep::Sync, Target) || ::fsync(Fd.Get()) != 0 || !Fd.Close())
+        Result = Failed(ReplaceStatus::WriteFailed);
+    else if (Injected(FileStep::Rename, Target) || ::rename(Temp.c_str(), Target.c_str()) != 0)
+        Result = Failed(ReplaceStatus::CannotReplace);
+    if (!Result) {
         ::unlink(Temp.c_str());
-        return false;
+        return Result;
     }
     SyncFolder(Folder);
-    return true;
+    return Result;
+}
+
+bool CopyFileContent(const std::string& From, const std::string& To) {
+    struct stat Info {};
+    if (From.empty() || ::stat(From.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode))
+        return false;
+    try {
+        return static_cast<bool>(ReplaceFileContent(To, ReadFileBytes(From), Info.st_mode & 07777));
+    } catch (const Exception&) {
+        return false;
+    }
 }

@@ -1,0 +1,13 @@
+#include "app/MainForm.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication Application(argc, argv);
+    QApplication::setApplicationName("CorvalaOptions");
+    TfrmMain Window;
+    QObject::connect(&Window, &QDialog::finished, &Application, &QCoreApplication::quit);
+    Window.show();
+    return QApplication::exec();
+}

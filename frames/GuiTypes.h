@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/OptionsManager.h"
+
+#include <string>
+#include <vector>
+
+// What an option page needs from the window that holds the options file. Names are the file's bytes.
+class IOptionsHost {
+public:
+    virtual bool IsOptionEnabled(const std::string& Name, bool Nested) = 0;
+    // Lines is replaced by the description, one entry per line.
+    virtual void GetOptionDescription(const std::string& Name, std::vector<std::string>& Lines,
+                                      bool Nested) = 0;
+    virtual void GetGroupOptions(const std::string& GroupName, TOptionList& Options) = 0;
+    virtual void SetOptionState(const std::string& Name, bool Enabled, bool Nested) = 0;
+
+protected:
+    // A frame's reference to its host never owns it.
+    ~IOptionsHost() = default;
+};
+
+// One row of an option page.
+class TOptionItem {
+public:
+    TOptionItem(std::string Name, bool Checked, bool Nested);
+
+    const std::string Name;
+    bool Checked;
+    const bool Nested;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPixmap>
+#include <QRect>
+#include <Qt>
+
+// Geometry of an option row, in list pixels, not scaled with the screen's resolution.
+namespace RowGeometry {
+constexpr int NestedIndent = 20;
+constexpr int CheckBoxWidth = 15;
+constexpr int TextOffset = 18;
+constexpr int HotInset = 2;
+constexpr int RowHeight = 16;
+} // namespace RowGeometry
+
+int RowIndent(bool Nested);
+// The check box zone: from the indent over the box's width, over the whole row.
+QRect CheckBoxRect(const QRect& Row, bool Nested);
+bool InCheckBoxZone(const QRect& Row, bool Nested, int X, int Y);
+// The check box zone less the hot inset at its top and bottom.
+bool InHotZone(const QRect& Row, bool Nested, int X, int Y);
+QRect TextRect(const QRect& Row, bool Nested);
+
+// Themed check box states: 1 to 3 unchecked normal/hot/pressed, 5 to 7 checked.
+int ThemedCheckState(bool Checked, bool HotHere, Qt::MouseButtons Buttons);
+
+// A check mark dimension drawn at Dpi: scaled by Dpi/96, halves to the even neighbour.
+int ScaledCheckSize(int Pixels, double Dpi);
+
+// Our own check mark, 13 x 13, on a transparent background.
+QPixmap MakeCheckBitmap(const QColor& Mark);

@@ -1,0 +1,67 @@
+#include "platform/Dialogs.h"
+
+#include "platform/DisplayText.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+const char* const ApplicationTitle = "Corvala Options";
+
+namespace {
+
+Dialogs* Installed = nullptr;
+
+int Show(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title, const QString& Text,
+         QMessageBox::StandardButtons Buttons, QMessageBox::StandardButton Default) {
+    QString Shown = Text;
+    Shown.replace("\r\n", "\n");
+    QMessageBox Box(Icon, Title, Shown, Buttons, Parent);
+    Box.setDefaultButton(Default);
+    return Box.exec();
+}
+
+} // namespace
+
+void QtDialogs::Information(QWidget* Parent, const QString& Text) {
+    Show(Parent, QMessageBox::Information, "Information", Text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtDialogs::WarningYesNo(QWidget* Parent, const QString& Text) {
+    return Show(Parent, QMessageBox::Warning, "Warning", Text, QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void QtDialogs::Error(QWidget* Parent, const QString& Text) {
+    Show(Parent, QMessageBox::Critical, "Error", Text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void QtDialogs::ErrorBox(QWidget* Parent, const QString& Text) {
+    Show(Parent, QMessageBox::Critical, ApplicationTitle, Text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+std::optional<QString> QtDialogs::OpenFile(QWidget* Parent, const TOpenDialogSettings& Settings) {
+    QFileDialog Dialog(Parent, Settings.Title, Settings.InitialFolder, Settings.Filter);
+    Dialog.setFileMode(QFileDialog::ExistingFile);
+    Dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    Dialog.setDefaultSuffix(Settings.DefaultSuffix);
+    Dialog.selectFile(Settings.InitialName);
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return Dialog.selectedFiles().front();
+}
+
+Dialogs& AppDialogs() {
+    static QtDialogs Desktop;
+    return Installed ? *Installed : Desktop;
+}
+
+void SetAppDialogs(Dialogs* Instance) {
+    Installed = Instance;
+}
+
+QString ErrorBoxText(const std::string& Message) {
+    QString Text = DisplayText(Message);
+    if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.')
+        Text += '.';
+    return Text;
+}

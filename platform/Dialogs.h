@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+struct TOpenDialogSettings {
+    QString Title;
+    QString Filter;
+    QString DefaultSuffix;
+    QString InitialName;
+    QString InitialFolder;
+};
+
+// Every dialog the program shows, so that tests can answer them.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void Information(QWidget* Parent, const QString& Text) = 0;
+    // True only when the answer is Yes; Yes is the default button.
+    virtual bool WarningYesNo(QWidget* Parent, const QString& Text) = 0;
+    virtual void Error(QWidget* Parent, const QString& Text) = 0;
+    // The box that shows an error raised by a handler, titled with the application title.
+    virtual void ErrorBox(QWidget* Parent, const QString& Text) = 0;
+    // The chosen file's full path, or nothing when cancelled.
+    virtual std::optional<QString> OpenFile(QWidget* Parent, const TOpenDialogSettings& Settings) = 0;
+};
+
+// The message boxes and the file dialog of the desktop.
+class QtDialogs : public Dialogs {
+public:
+    void Information(QWidget* Parent, const QString& Text) override;
+    bool WarningYesNo(QWidget* Parent, const QString& Text) override;
+    void Error(QWidget* Parent, const QString& Text) override;
+    void ErrorBox(QWidget* Parent, const QString& Text) override;
+    std::optional<QString> OpenFile(QWidget* Parent, const TOpenDialogSettings& Settings) override;
+};
+
+// The program's dialogs; the desktop's unless a test installed its own.
+Dialogs& AppDialogs();
+void SetAppDialogs(Dialogs* Instance);
+
+extern const char* const ApplicationTitle;
+
+// The error box's text: a "." is added when the message's last character sorts after ".".
+QString ErrorBoxText(const std::string& Message);
+
+// Runs a handler so that no exception leaves it: an error is shown in the error box instead.
+template <typename Handler> void Guarded(QWidget* Parent, Handler&& Run) noexcept {
+    try {
+        try {
+            Run();
+        } catch (const std::exception& E) {
+            AppDialogs().ErrorBox(Parent, ErrorBoxText(E.what()));
+        } catch (...) {
+            AppDialogs().ErrorBox(Parent, ErrorBoxText("Unexpected error"));
+        }
+    } catch (...) {
+        // The error box itself failed; there is nobody left to tell.
+    }
+}

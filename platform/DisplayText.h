@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+// Bytes shown to the user: UTF-8 when valid, else Latin-1. Only for display; the bytes stay the truth.
+QString DisplayText(std::string_view Bytes);
+
+// A path as the file system's bytes, and back.
+std::string PathBytes(const QString& Path);
+QString DisplayPath(const std::string& Path);
