@@ -343,6 +343,9 @@ void TfrmMain::SaveOptionsFile() {
         if (TfmBaseOption* Frame = FrameOfPage(Index))
             Frame->SaveOptions();
 
+    const std::string Backup = ChangeFileExt(Path, ".bak");
+    if (Backup == Path)
+        throw Exception("Unable to create backup file");
     const std::string DefaultCopy = ChangeFileExt(Path, ".def");
     if (!FileExists(DefaultCopy)) {
         if (!CopyFileContent(Path, DefaultCopy))
@@ -352,8 +355,7 @@ void TfrmMain::SaveOptionsFile() {
                                            "\".\r\nUse the Restore Options setting to revert your Corvala "
                                            "options file back to this version");
     }
-    const std::string Backup = ChangeFileExt(Path, ".bak");
-    if (Backup == Path || !FileExists(Path) || !CopyFileContent(Path, Backup))
+    if (!FileExists(Path) || !CopyFileContent(Path, Backup))
         throw Exception("Unable to create backup file");
 
     const std::string Bytes = FBuffer.ToBytes();

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "FakeDialogs.h"
+#include "TestSupport.h"
+#include "app/MainForm.h"
+#include "frames/BaseOptionFrame.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A window over files in a fresh folder, with its own settings folder and scripted dialogs.
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override { ::setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1); }
+    void TearDown() override {
+        Window.reset();
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    std::string SettingsFolder() const { return Dir / "config/Tarnwick/CorvalaGui/"; }
+    std::string SettingsFile() const { return SettingsFolder() + "options.ini"; }
+    void StorePath(const std::string& Path) {
+        std::filesystem::create_directories(SettingsFolder());
+        WriteAll(SettingsFile(), "[General]\npath=" + Path + "\n");
+    }
+    std::string CopyFixture(const std::string& Name = "CorvalaOptions.inc") {
+        const std::string Path = Dir / Name;
+        WriteAll(Path, ReadAll(FixturePath("SampleOptions.inc")));
+        return Path;
+    }
+    TfrmMain& Open() {
+        Window = std::make_unique<TfrmMain>();
+        Window->show();
+        QApplication::processEvents();
+        return *Window;
+    }
+    TfmBaseOption& Page(int Index) const {
+        TfmBaseOption* Frame = Window->FrameOfPage(Index);
+        if (!Frame)
+            throw std::runtime_error("no frame on page " + std::to_string(Index));
+        return *Frame;
+    }
+    std::vector<std::string> TabCaptions() const {
+        std::vector<std::string> Captions;
+        for (int I = 0; I < Window->PageControl1->count(); ++I)
+            if (Window->PageControl1->isTabVisible(I))
+                Captions.push_back(Window->PageControl1->tabText(I).toStdString());
+        return Captions;
+    }
+
+    TempDir Dir;
+    FakeDialogs Dialogs;
+    std::unique_ptr<TfrmMain> Window;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "frames/GuiTypes.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QObject>
+#include <QWidget>
+#include <set>
+#include <string>
+#include <vector>
+
+// Sends a mouse event straight to a widget, past the double-click timing of the test library.
+inline void SendMouse(QWidget* Target, QEvent::Type Type, Qt::MouseButton Button, QPoint At,
+                      Qt::MouseButtons Held = Qt::NoButton) {
+    QMouseEvent Event(Type, QPointF(At), QPointF(Target->mapToGlobal(At)), Button, Held, Qt::NoModifier);
+    QApplication::sendEvent(Target, &Event);
+}
+
+inline void Click(QWidget* Target, QPoint Down, QPoint Up, Qt::MouseButton Button = Qt::LeftButton) {
+    SendMouse(Target, QEvent::MouseButtonPress, Button, Down, Button);
+    SendMouse(Target, QEvent::MouseButtonRelease, Button, Up);
+}
+
+// A host that answers from fixed data and records every call.
+class FakeHost : public QObject, public IOptionsHost {
+public:
+    bool IsOptionEnabled(const std::string& Name, bool Nested) override {
+        Calls.push_back("IsOptionEnabled " + Name + (Nested ? " nested" : ""));
+        return Enabled.count(Name) > 0;
+    }
+    void GetOptionDescription(const std::string& Name, std::vector<std::string>& Lines, bool) override {
+        Calls.push_back("GetOptionDescription " + Name);
+        Lines = {"About " + Name + ".", "More."};
+    }
+    void GetGroupOptions(const std::string& GroupName, TOptionList& List) override {
+        Calls.push_back("GetGroupOptions " + GroupName);
+        List = Options;
+    }
+    void SetOptionState(const std::string& Name, bool On, bool Nested) override {
+        Calls.push_back("SetOptionState " + Name + (On ? " on" : " off") + (Nested ? " nested" : ""));
+    }
+
+    TOptionList Options;
+    std::set<std::string> Enabled;
+    std::vector<std::string> Calls;
+};

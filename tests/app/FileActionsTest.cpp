@@ -1,0 +1,280 @@
+#include "AppSupport.h"
+#include "WidgetSupport.h"
+#include "model/Exception.h"
+#include "platform/FileIo.h"
+#include "platform/Paths.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <sys/stat.h>
+
+namespace {
+
+const QString Updated = "Your Corvala options file has been updated";
+
+QString DefaultCopyMessage(const std::string& DefPath) {
+    return QString::fromStdString(
+        "A copy of your original options file has been saved as \"" + DefPath +
+        "\".\r\nUse the Restore Options setting to revert your Corvala options file back "
+        "to this version");
+}
+
+std::string Replace(std::string Text, const std::string& From, const std::string& To) {
+    const std::size_t At = Text.find(From);
+    if (At == std::string::npos)
+        throw std::runtime_error("not found: " + From);
+    return Text.replace(At, From.size(), To);
+}
+
+class FileActions : public WindowTest {
+protected:
+    void OpenFixture(const std::string& Name = "CorvalaOptions.inc") {
+        Path = CopyFixture(Name);
+        Original = ReadAll(Path);
+        StorePath(Path);
+        Open();
+    }
+    // Ticks TraceCalls (row 2 of Debugging) with the space key.
+    void TickTraceCalls() {
+        Window->PageControl1->setCurrentIndex(2);
+        Page(2).ListBox1->setCurrentRow(2);
+        QKeyEvent Space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+        QApplication::sendEvent(Page(2).ListBox1, &Space);
+    }
+    std::string Ticked() const { return Replace(Original, "{.$define TraceCalls}", "{$define TraceCalls}"); }
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> Names;
+        for (const auto& Entry : std::filesystem::directory_iterator(Dir.Path()))
+            Names.push_back(Entry.path().filename().string());
+        std::sort(Names.begin(), Names.end());
+        return Names;
+    }
+
+    std::string Path;
+    std::string Original;
+};
+
+TEST_F(FileActions, FirstSaveMakesTheDefaultCopyOnceThenTheBackup) {
+    OpenFixture();
+    TickTraceCalls();
+    Window->aSave->trigger();
+    const std::string Def = Dir / "CorvalaOptions.def";
+    EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"Information", DefaultCopyMessage(Def)},
+                                                            {"Information", Updated}}));
+    EXPECT_EQ(ReadAll(Path), Ticked());
+    EXPECT_EQ(ReadAll(Def), Original);
+    EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.bak"), Original);
+
+    Dialogs.Log.clear();
+    Page(1).aCheckNone->trigger();
+    Window->aSave->trigger();
+    EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"Information", Updated}}));
+    EXPECT_EQ(ReadAll(Def), Original);
+    EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.bak"), Ticked());
+    EXPECT_EQ(ReadAll(Path),
+              Replace(Replace(Ticked(), "{$define SeparateBookkeeping}", "{.$define SeparateBookkeeping}"),
+                      "{$define BigSteps}", "{.$define BigSteps}"));
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"CorvalaOptions.bak", "CorvalaOptions.def",
+                                                         "CorvalaOptions.inc", "config"}));
+}
+
+TEST_F(FileActions, EnterRunsSave) {
+    OpenFixture();
+    Window->PageControl1->setFocus();
+    QTest::keyClick(Window.get(), Qt::Key_Return);
+    ASSERT_FALSE(Dialogs.Log.empty());
+    EXPECT_EQ(Dialogs.Log.back().Text, Updated);
+}
+
+TEST_F(FileActions, DefFileIsItsOwnDefaultCopy) {
+    OpenFixture("opts.def");
+    Window->aSave->trigger();
+    EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"Information", Updated}}));
+    EXPECT_EQ(ReadAll(Dir / "opts.bak"), Original);
+}
+
+TEST_F(FileActions, SaveWithAnEmptyPathCreatesNothing) {
+    Open();
+    Window->aSave->trigger();
+    EXPECT_EQ(Dialogs.Log,
+              (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create default options file."}}));
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"config"}));
+}
+
+TEST_F(FileActions, BakFileCannotBeItsOwnBackupAndNothingChanges) {
+    OpenFixture("opts.bak");
+    TickTraceCalls();
+    Window->aSave->trigger();
+    EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create backup file."}}));
+    EXPECT_EQ(ReadAll(Path), Original);
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"config", "opts.bak"}));
+}
+
+TEST_F(FileActions, FileDeletedAfterLoadIsNotRecreated) {
+    OpenFixture();
+    std::filesystem::remove(Path);
+    Window->aSave->trigger();
+    EXPECT_EQ(Dialogs.Log,
+              (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create default options file."}}));
+    WriteAll(Dir / "CorvalaOptions.def", Original);
+    Dialogs.Log.clear();
+    Window->aSave->trigger();
+    EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create backup file."}}));
+    EXPECT_FALSE(std::filesystem::exists(Path));
+}
+
+TEST_F(FileActions, LineBreaksAreWrittenAsCrLfAndAMissingFinalBreakStaysMissing) {
+    struct Case {
+        std::string Before, After;
+    };
+    for (const Case& C : {Case{"---Miscellaneous Options---\r{$define A}\r  {.$define B}",
+                               "---Miscellaneous Options---\r\n{$define A}\r\n  {.$define B}"},
+                          Case{"---Miscellaneous Options---\n{$define A}\n\n  {.$define B}\n",
+                               "---Miscellaneous Options---\r\n{$define A}\r\n\r\n  {.$define B}\r\n"}}) {
+        Path = Dir / "breaks.inc";
+        WriteAll(Path, C.Before);
+        std::filesystem::remove(Dir / "breaks.def");
+        StorePath(Path);
+        Open();
+        Window->aSave->trigger();
+        EXPECT_EQ(ReadAll(Path), C.After);
+        EXPECT_EQ(ReadAll(Dir / "breaks.bak"), C.Before);
+        EXPECT_EQ(ReadAll(Dir / "breaks.def"), C.Before);
+    }
+}
+
+TEST_F(FileActions, SaveKeepsPermissionBitsAndSymbolicLinks) {
+    OpenFixture();
+    ::chmod(Path.c_str(), 0640);
+    std::filesystem::create_directory(Dir / "links");
+    std::filesystem::create_symlink(Path, Dir / "links/current.inc");
+    StorePath(Dir / "links/current.inc");
+    Open();
+    TickTraceCalls();
+    Window->aSave->trigger();
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir / "links/current.inc"));
+    EXPECT_EQ(std::filesystem::read_symlink(Dir / "links/current.inc"), Path);
+    EXPECT_EQ(ReadAll(Path), Ticked());
+    EXPECT_EQ(ReadAll(Dir / "links/current.bak"), Original);
+    struct stat Info {};
+    ASSERT_EQ(::stat(Path.c_str(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileActions, ChangeByAnotherProgramIsOverwrittenOnlyWhenConfirmed) {
+    OpenFixture();
+    TickTraceCalls();
+    const std::string Theirs = Original + "{their line}\r\n";
+    WriteAll(Path, Theirs);
+    Window->aSave->trigger();
+    ASSERT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Warning"}));
+    EXPECT_EQ(ReadAll(Path), Theirs);
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"CorvalaOptions.inc", "config"}));
+
+    Dialogs.Log.clear();
+    Dialogs.YesNoAnswers = {true};
+    Window->aSave->trigger();
+    EXPECT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Warning", "Information", "Information"}));
+    EXPECT_EQ(ReadAll(Path), Ticked());
+    EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.bak"), Theirs);
+
+    Dialogs.Log.clear();
+    Window->aSave->trigger();
+    EXPECT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Information"})) << "our own save is no change";
+}
+
+TEST_F(FileActions, SaveAfterALoadThatDidNotReadTheFileIsRefused) {
+    OpenFixture();
+    const std::string Other = Dir / "other.inc";
+    WriteAll(Other, "---Debugging Options---\r\n{$define Other}\r\n");
+    SetFileFaultHook(
+        [&](FileStep Step, const std::string& At) { return Step == FileStep::Read && At == Other; });
+    Dialogs.OpenAnswers = {QString::fromStdString(Other)};
+    Window->aLoad->trigger();
+    SetFileFaultHook(nullptr);
+    ASSERT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Open", "ErrorBox"}));
+    Dialogs.Log.clear();
+    Window->aSave->trigger();
+    ASSERT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"ErrorBox"}));
+    EXPECT_TRUE(Dialogs.Log[0].Text.contains("not loaded"));
+    EXPECT_EQ(ReadAll(Other), "---Debugging Options---\r\n{$define Other}\r\n");
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"CorvalaOptions.inc", "config", "other.inc"}));
+}
+
+TEST_F(FileActions, RestoreAnsweredNoDoesNothing) {
+    OpenFixture();
+    WriteAll(Dir / "CorvalaOptions.def", "default");
+    Window->aRestore->trigger();
+    EXPECT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Warning"}));
+    EXPECT_EQ(Dialogs.Log[0].Text, "Are you sure you want to restore your default options file?\r\n\r\nThe "
+                                   "application will automatically shutdown if you do");
+    EXPECT_EQ(ReadAll(Path), Original);
+    EXPECT_TRUE(Window->isVisible());
+}
+
+TEST_F(FileActions, RestoreYesPutsTheDefaultCopyBackAndCloses) {
+    OpenFixture();
+    WriteAll(Dir / "CorvalaOptions.def", "default");
+    Dialogs.YesNoAnswers = {true};
+    Window->aRestore->trigger();
+    EXPECT_EQ(ReadAll(Path), "default");
+    EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.def"), "default");
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Warning"}));
+}
+
+TEST_F(FileActions, RestoreWithoutDefaultCopyFailsAndTheProgramGoesOn) {
+    OpenFixture();
+    Dialogs.YesNoAnswers = {true};
+    Window->aRestore->trigger();
+    EXPECT_EQ(Dialogs.Log.back(),
+              (FakeDialogs::Shown{"ErrorBox", "Failed to restore the default options file."}));
+    EXPECT_EQ(ReadAll(Path), Original);
+    EXPECT_TRUE(Window->isVisible());
+}
+
+TEST_F(FileActions, LoadCancelledChangesNothing) {
+    OpenFixture();
+    const std::string Settings = ReadAll(SettingsFile());
+    TfmBaseOption* First = &Page(1);
+    Window->aLoad->trigger();
+    EXPECT_EQ(Dialogs.LastOpen.Title, "Find Corvala options file...");
+    EXPECT_EQ(Dialogs.LastOpen.Filter, "*.inc");
+    EXPECT_EQ(Dialogs.LastOpen.DefaultSuffix, "inc");
+    EXPECT_EQ(Dialogs.LastOpen.InitialName, "CorvalaOptions.inc");
+    EXPECT_EQ(Dialogs.LastOpen.InitialFolder.toStdString(), Dir.Path().string() + "/");
+    EXPECT_EQ(&Page(1), First);
+    EXPECT_EQ(ReadAll(SettingsFile()), Settings);
+    EXPECT_EQ(Window->IncLocation(), Path);
+}
+
+TEST_F(FileActions, LoadOfASecondFileReplacesThePages) {
+    OpenFixture();
+    const std::string Other = Dir / "other.inc";
+    WriteAll(Other, "---Debugging Options---\r\n{$define Other}\r\n---Memory Leak Reporting---\r\n"
+                    "  {.$define Leaky}\r\n---Option Grouping---\r\n");
+    Dialogs.OpenAnswers = {QString::fromStdString(Other)};
+    Window->aLoad->trigger();
+    EXPECT_EQ(TabCaptions(), (std::vector<std::string>{"Debugging", "Memory Leak Reporting"}));
+    EXPECT_EQ(Window->PageControl1->count(), 3);
+    EXPECT_EQ(Window->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(Page(1).Item(0).Name, "Other");
+    EXPECT_EQ(Window->FrameOfPage(0), nullptr);
+    EXPECT_EQ(Window->IncLocation(), Other);
+    EXPECT_NE(ReadAll(SettingsFile()).find("path=" + Other + "\n"), std::string::npos);
+}
+
+TEST(Paths, ExtensionsAndFolders) {
+    EXPECT_EQ(ChangeFileExt("/x/CorvalaOptions.inc", ".def"), "/x/CorvalaOptions.def");
+    EXPECT_EQ(ChangeFileExt("/x/opts", ".def"), "/x/opts.def");
+    EXPECT_EQ(ChangeFileExt("/x.y/opts", ".bak"), "/x.y/opts.bak");
+    EXPECT_EQ(ChangeFileExt("/x/opts.inc.txt", ".bak"), "/x/opts.inc.bak");
+    EXPECT_EQ(ChangeFileExt("", ".def"), ".def");
+    EXPECT_EQ(ExtractFilePath("/x.y/opts.inc"), "/x.y/");
+    EXPECT_EQ(ExtractFilePath("opts.inc"), "");
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include "AppSupport.h"
+#include "WidgetSupport.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+const std::vector<std::string> FixtureTabs = {"Miscellaneous", "Debugging", "Memory Leak Reporting",
+                                              "Instruction Set", "Memory Manager Sharing"};
+
+TEST_F(WindowTest, FirstStartCreatesTheFolderButNotTheFile) {
+    Open();
+    EXPECT_TRUE(std::filesystem::is_directory(SettingsFolder()));
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+    EXPECT_TRUE(Window->eIncLocation->text().isEmpty());
+    EXPECT_TRUE(TabCaptions().empty());
+    EXPECT_EQ(Window->PageControl1->count(), 1);
+    EXPECT_TRUE(Dialogs.Log.empty());
+    EXPECT_EQ(Window->windowTitle(), "Corvala Options");
+}
+
+TEST_F(WindowTest, StoredPathOpensTheFileOnItsFirstPage) {
+    StorePath(CopyFixture());
+    Open();
+    EXPECT_EQ(TabCaptions(), FixtureTabs);
+    EXPECT_EQ(Window->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(Page(1).GroupName, "Miscellaneous");
+    EXPECT_EQ(Page(1).SelectedRow(), 0);
+    EXPECT_EQ(
+        Page(1).reDescription->toPlainText().toStdString(),
+        "Keep the allocator's bookkeeping in a separate block so that it never shares a cache line with user "
+        "data.");
+    EXPECT_EQ(Page(5).RowCount(), 3);
+    EXPECT_TRUE(Page(5).Item(1).Nested);
+    EXPECT_TRUE(Dialogs.Log.empty());
+}
+
+TEST_F(WindowTest, StoredPathOfADeletedFileShowsThePathOnly) {
+    StorePath(Dir / "gone.inc");
+    Open();
+    EXPECT_EQ(Window->IncLocation(), Dir / "gone.inc");
+    EXPECT_TRUE(TabCaptions().empty());
+    EXPECT_TRUE(Dialogs.Log.empty());
+}
+
+TEST_F(WindowTest, SettingsWithoutPathLeaveThePathEmpty) {
+    std::filesystem::create_directories(SettingsFolder());
+    WriteAll(SettingsFile(), "[OptionName]\nMiscellaneous Options=\n");
+    Open();
+    EXPECT_TRUE(Window->eIncLocation->text().isEmpty());
+    EXPECT_TRUE(TabCaptions().empty());
+}
+
+TEST_F(WindowTest, FileWithoutGroupsGivesNoTabsAndWritesTheDefaultList) {
+    WriteAll(Dir / "plain.inc", "nothing to see\r\n{$define Lonely}\r\n");
+    StorePath(Dir / "plain.inc");
+    WriteAll(SettingsFile(), "[General]\npath=" + (Dir / "plain.inc") + "\n");
+    Open();
+    EXPECT_TRUE(TabCaptions().empty());
+    EXPECT_EQ(Window->Buffer().Lines.size(), 2u);
+    EXPECT_NE(ReadAll(SettingsFile()).find("[OptionName]\nMiscellaneous Options=\n"), std::string::npos);
+}
+
+TEST_F(WindowTest, SettingsFolderThatCannotBeMadeIsReportedAndTheWindowOpens) {
+    std::filesystem::create_directories(Dir / "config");
+    WriteAll(Dir / "config/Tarnwick", "a file where the folder should be");
+    Open();
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_EQ(
+        Dialogs.Log[0],
+        (FakeDialogs::Shown{"ErrorBox", QString::fromStdString("Unable to create directory to store local "
+                                                               "settings\r\n" +
+                                                               SettingsFolder() + ".")}));
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_TRUE(TabCaptions().empty());
+}
+
+TEST_F(WindowTest, FileRowIsLaidOutBetweenLabelAndButtonAndFollowsTheAnchors) {
+    Open();
+    const QRect Label = Window->lOptionsFile->geometry();
+    const QRect Edit = Window->eIncLocation->geometry();
+    const QRect Load = Window->bLoadOptions->geometry();
+    EXPECT_EQ(Edit.left(), Label.left() + Label.width() + 6);
+    EXPECT_EQ(Edit.left() + Edit.width() + 6, Load.left());
+    EXPECT_EQ(Load.top(), 7);
+    EXPECT_EQ(Window->size(), QSize(626, 366));
+    EXPECT_EQ(Window->minimumSize(), QSize(580, 330));
+
+    Window->resize(726, 466);
+    QApplication::processEvents();
+    EXPECT_EQ(Window->bOK->geometry(), QRect(562, 433, 75, 25));
+    EXPECT_EQ(Window->bHelp->geometry(), QRect(8, 433, 75, 25));
+    EXPECT_EQ(Window->PageControl1->geometry(), QRect(8, 37, 710, 390));
+    EXPECT_EQ(Window->eIncLocation->width(), Edit.width() + 100);
+    EXPECT_EQ(Window->bLoadOptions->geometry().left(), Load.left() + 100);
+}
+
+TEST_F(WindowTest, CaptionsHintsAndDefaultButton) {
+    Open();
+    EXPECT_EQ(Window->lOptionsFile->text(), "Corvala &Option File:");
+    EXPECT_EQ(Window->bLoadOptions->text(), "&Load");
+    EXPECT_EQ(Window->bLoadOptions->toolTip(), "Load options file");
+    EXPECT_EQ(Window->bOK->text(), "&Save");
+    EXPECT_EQ(Window->bOK->toolTip(), "Save your changes");
+    EXPECT_EQ(Window->bRestore->toolTip(), "Restore to the your original Corvala options file");
+    EXPECT_EQ(Window->bHelp->toolTip(), "Displays the help file");
+    EXPECT_EQ(Window->bCancel->text(), "Close");
+    EXPECT_TRUE(Window->bOK->isDefault());
+    EXPECT_FALSE(Window->eIncLocation->isEnabled());
+    EXPECT_FALSE(Window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(Window->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(WindowTest, TabSwitchSelectsTheFirstRowOnlyWhenNoneIsSelected) {
+    StorePath(CopyFixture());
+    Open();
+    Page(2).ListBox1->clearSelection();
+    Page(3).ListBox1->setCurrentRow(2);
+    Window->PageControl1->setCurrentIndex(2);
+    EXPECT_EQ(Page(2).SelectedRow(), 0);
+    EXPECT_FALSE(Page(2).reDescription->toPlainText().isEmpty());
+    Window->PageControl1->setCurrentIndex(3);
+    EXPECT_EQ(Page(3).SelectedRow(), 2);
+}
+
+TEST_F(WindowTest, EscapeClosesWithoutAQuestion) {
+    StorePath(CopyFixture());
+    Open();
+    Page(1).aCheckAll->trigger();
+    QTest::keyClick(Window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_TRUE(Dialogs.Log.empty());
+    EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.inc"), ReadAll(FixturePath("SampleOptions.inc")));
+}
+
+// Takes the open requests that would go to the desktop's viewer.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> Opened;
+public slots:
+    void Open(const QUrl& Url) { Opened.push_back(Url); }
+};
+
+TEST_F(WindowTest, HelpOpensTheCompiledHelpBesideTheProgramOrSaysWhereItIsMissing) {
+    Open();
+    const std::string Help = Window->HelpFile();
+    ASSERT_EQ(Help, QCoreApplication::applicationFilePath().toStdString() + ".chm");
+    std::filesystem::remove(Help);
+    Window->bHelp->click();
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_EQ(
+        Dialogs.Log[0],
+        (FakeDialogs::Shown{"Error", QString::fromStdString("Unable to locate the help file\r\n  " + Help)}));
+
+    UrlCatcher Catcher;
+    QDesktopServices::setUrlHandler("file", &Catcher, "Open");
+    WriteAll(Help, "help");
+    Window->bHelp->click();
+    std::filesystem::remove(Help);
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(Catcher.Opened.size(), 1u);
+    EXPECT_EQ(Catcher.Opened[0], QUrl::fromLocalFile(QString::fromStdString(Help)));
+    EXPECT_EQ(Dialogs.Log.size(), 1u);
+}
+
+TEST(ErrorBox, DotIsAddedAfterCharactersThatSortAfterADot) {
+    EXPECT_EQ(ErrorBoxText("Unable to create backup file"), "Unable to create backup file.");
+    EXPECT_EQ(ErrorBoxText("Ends with a dot."), "Ends with a dot.");
+    EXPECT_EQ(ErrorBoxText("C:\\folder\\"), "C:\\folder\\.");
+    EXPECT_EQ(ErrorBoxText("code 7"), "code 7.");
+    EXPECT_EQ(ErrorBoxText("/config/"), "/config/.");
+    EXPECT_EQ(ErrorBoxText("Really!"), "Really!");
+    EXPECT_EQ(ErrorBoxText("(quoted)"), "(quoted)");
+    EXPECT_EQ(ErrorBoxText(""), "");
+}
+
+} // namespace
+
+#include "MainFormTest.moc"

@@ -1,0 +1,185 @@
+#include "frames/BaseOptionFrame.h"
+#include "FakeDialogs.h"
+#include "WidgetSupport.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Host.Options = {{"First", 0}, {"Second", 1}, {"Third", 0}, {"Fourth", 2}, {"Fifth", 0}};
+        Host.Enabled = {"First", "Third"};
+        Frame.resize(429, 209);
+        Frame.GroupName = "Debugging";
+        Frame.show();
+    }
+
+    void Attach() {
+        Frame.SetHost(&Host);
+        QApplication::processEvents();
+    }
+    QWidget* Viewport() const { return Frame.ListBox1->viewport(); }
+    QRect Row(int Index) const { return Frame.ListBox1->visualItemRect(Frame.ListBox1->item(Index)); }
+    std::vector<bool> Checks() const {
+        std::vector<bool> Result;
+        for (int R = 0; R < Frame.RowCount(); ++R)
+            Result.push_back(Frame.Item(R).Checked);
+        return Result;
+    }
+    void Key(int KeyCode) {
+        QKeyEvent Press(QEvent::KeyPress, KeyCode, Qt::NoModifier, KeyCode == Qt::Key_Space ? " " : "");
+        QApplication::sendEvent(Frame.ListBox1, &Press);
+    }
+
+    FakeDialogs Dialogs;
+    FakeHost Host;
+    TfmBaseOption Frame;
+};
+
+TEST_F(FrameTest, SetHostFillsRowsOnceInHostOrder) {
+    Attach();
+    Frame.SetHost(&Host);
+    ASSERT_EQ(Frame.RowCount(), 5);
+    EXPECT_EQ(Host.Calls, (std::vector<std::string>{"GetGroupOptions Debugging", "IsOptionEnabled First",
+                                                    "IsOptionEnabled Second nested", "IsOptionEnabled Third",
+                                                    "IsOptionEnabled Fourth", "IsOptionEnabled Fifth"}));
+    EXPECT_EQ(Checks(), (std::vector<bool>{true, false, true, false, false}));
+    EXPECT_FALSE(Frame.Item(3).Nested) << "only the value 1 is nested";
+    EXPECT_EQ(Frame.ListBox1->item(0)->data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(Frame.SelectedRow(), -1);
+}
+
+TEST_F(FrameTest, ObjectWithoutTheInterfaceGivesNoRowsAndWritesNothing) {
+    QObject NotAHost;
+    Frame.SetHost(&NotAHost);
+    EXPECT_EQ(Frame.RowCount(), 0);
+    Frame.LoadOptions({{"Loose", 1}});
+    ASSERT_EQ(Frame.RowCount(), 1);
+    EXPECT_FALSE(Frame.Item(0).Checked);
+    Frame.SaveOptions();
+    Frame.SelectFirstOption();
+    EXPECT_TRUE(Frame.reDescription->toPlainText().isEmpty());
+}
+
+TEST_F(FrameTest, SelectionShowsOnlyTheHostsDescription) {
+    Attach();
+    Frame.SelectFirstOption();
+    EXPECT_EQ(Frame.SelectedRow(), 0);
+    EXPECT_EQ(Frame.reDescription->toPlainText(), "About First.\nMore.");
+    Frame.ListBox1->setCurrentRow(3);
+    EXPECT_EQ(Frame.reDescription->toPlainText(), "About Fourth.\nMore.");
+    Host.Calls.clear();
+    Frame.SelectFirstOption();
+    EXPECT_EQ(Frame.SelectedRow(), 3);
+    EXPECT_TRUE(Host.Calls.empty());
+}
+
+TEST_F(FrameTest, EmptyGroupKeepsTheMemo) {
+    Host.Options.clear();
+    Attach();
+    Frame.reDescription->setPlainText("kept");
+    Frame.SelectFirstOption();
+    EXPECT_EQ(Frame.reDescription->toPlainText(), "kept");
+}
+
+struct ZoneCase {
+    const char* Label;
+    int Row;
+    int X;
+    bool Toggles;
+};
+
+class CheckBoxZone : public FrameTest, public testing::WithParamInterface<ZoneCase> {};
+
+TEST_P(CheckBoxZone, PressAndReleaseOnTheSameRow) {
+    Attach();
+    const ZoneCase& Case = GetParam();
+    const bool Before = Frame.Item(Case.Row).Checked;
+    const int Y = Row(Case.Row).center().y();
+    Click(Viewport(), {Case.X, Y}, {Case.X, Y});
+    EXPECT_EQ(Frame.Item(Case.Row).Checked, Before != Case.Toggles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckBoxZone,
+    testing::Values(ZoneCase{"PlainLeftEdge", 0, 0, true}, ZoneCase{"PlainRightEdge", 0, 14, true},
+                    ZoneCase{"PlainPastTheBox", 0, 15, false}, ZoneCase{"NestedBeforeTheBox", 1, 19, false},
+                    ZoneCase{"NestedLeftEdge", 1, 20, true}, ZoneCase{"NestedRightEdge", 1, 34, true},
+                    ZoneCase{"NestedPastTheBox", 1, 35, false}, ZoneCase{"OnTheName", 0, 60, false}),
+    [](const testing::TestParamInfo<ZoneCase>& Info) { return std::string(Info.param.Label); });
+
+TEST_F(FrameTest, ReleaseMustBeOverThePressedRow) {
+    Attach();
+    Click(Viewport(), {5, Row(0).center().y()}, {5, Row(2).center().y()});
+    EXPECT_EQ(Checks(), (std::vector<bool>{true, false, true, false, false}));
+    // out of the zone along the same row is still the same row
+    Click(Viewport(), {5, Row(2).center().y()}, {120, Row(2).center().y()});
+    EXPECT_FALSE(Frame.Item(2).Checked);
+    // a release without a new press toggles nothing
+    SendMouse(Viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, {5, Row(2).center().y()});
+    EXPECT_FALSE(Frame.Item(2).Checked);
+    Click(Viewport(), {5, Row(4).center().y()}, {5, Row(4).center().y()}, Qt::RightButton);
+    EXPECT_FALSE(Frame.Item(4).Checked);
+    // a press on the name selects without toggling
+    Click(Viewport(), {60, Row(4).center().y()}, {60, Row(4).center().y()});
+    EXPECT_EQ(Frame.SelectedRow(), 4);
+    EXPECT_FALSE(Frame.Item(4).Checked);
+}
+
+TEST_F(FrameTest, SpaceTogglesOnlyTheSelectedRow) {
+    Attach();
+    Key(Qt::Key_Space);
+    EXPECT_EQ(Checks(), (std::vector<bool>{true, false, true, false, false}));
+    Frame.ListBox1->setCurrentRow(1);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(Checks(), (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_EQ(Frame.SelectedRow(), 1);
+    EXPECT_EQ(Frame.ListBox1->item(1)->data(Qt::CheckStateRole).toInt(), Qt::Checked);
+}
+
+TEST_F(FrameTest, PopupCommands) {
+    Attach();
+    Frame.aToggleSelection->trigger();
+    EXPECT_EQ(Checks(), (std::vector<bool>{false, true, false, true, true}));
+    Frame.aCheckNone->trigger();
+    EXPECT_EQ(Checks(), std::vector<bool>(5, false));
+    Frame.aCheckAll->trigger();
+    EXPECT_EQ(Checks(), std::vector<bool>(5, true));
+    const QList<QAction*> Items = Frame.PopupMenu1->actions();
+    ASSERT_EQ(Items.size(), 4);
+    EXPECT_EQ(Items[0]->text(), "Toggle Selection");
+    EXPECT_TRUE(Items[1]->isSeparator());
+    EXPECT_EQ(Items[2]->text(), "Check All");
+    EXPECT_EQ(Items[3]->text(), "Check None");
+    EXPECT_TRUE(std::all_of(Host.Calls.begin(), Host.Calls.end(), [](const std::string& Call) {
+        return Call.rfind("SetOptionState", 0) != 0;
+    })) << "toggling never writes";
+}
+
+TEST_F(FrameTest, MenuKeyOpensThePopup) {
+    Attach();
+    QContextMenuEvent Event(QContextMenuEvent::Keyboard, Row(0).center(),
+                            Frame.ListBox1->mapToGlobal(Row(0).center()));
+    QApplication::sendEvent(Frame.ListBox1, &Event);
+    EXPECT_TRUE(Frame.PopupMenu1->isVisible());
+    Frame.PopupMenu1->hide();
+}
+
+TEST_F(FrameTest, SaveSendsEveryRowInOrder) {
+    Attach();
+    Host.Calls.clear();
+    Frame.SaveOptions();
+    EXPECT_EQ(Host.Calls,
+              (std::vector<std::string>{"SetOptionState First on", "SetOptionState Second off nested",
+                                        "SetOptionState Third on", "SetOptionState Fourth off",
+                                        "SetOptionState Fifth off"}));
+}
+
+} // namespace

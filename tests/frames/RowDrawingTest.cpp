@@ -1,0 +1,153 @@
+#include "FakeDialogs.h"
+#include "WidgetSupport.h"
+#include "frames/BaseOptionFrame.h"
+#include "frames/OptionRowPainter.h"
+
+#include <QListWidget>
+#include <QStyle>
+#include <QStyleFactory>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+TEST(RowDrawing, ThemedStateFollowsCheckHotAndButtons) {
+    struct Case {
+        bool Checked, Hot;
+        Qt::MouseButtons Buttons;
+        int State;
+    };
+    for (const Case& C : {Case{false, false, Qt::NoButton, 1}, Case{false, true, Qt::NoButton, 2},
+                          Case{false, true, Qt::LeftButton, 3}, Case{true, false, Qt::LeftButton, 5},
+                          Case{true, true, Qt::NoButton, 6}, Case{true, true, Qt::LeftButton, 7},
+                          Case{true, true, Qt::RightButton, 7}, Case{true, true, Qt::MiddleButton, 6}})
+        EXPECT_EQ(ThemedCheckState(C.Checked, C.Hot, C.Buttons), C.State)
+            << C.Checked << C.Hot << static_cast<int>(C.Buttons);
+}
+
+TEST(RowDrawing, CheckMarkScalesWithHalvesToEven) {
+    EXPECT_EQ(ScaledCheckSize(13, 96), 13);
+    EXPECT_EQ(ScaledCheckSize(13, 120), 16);
+    EXPECT_EQ(ScaledCheckSize(13, 144), 20);
+    EXPECT_EQ(ScaledCheckSize(15, 144), 22);
+}
+
+TEST(RowDrawing, BoxAndNameGeometry) {
+    const QRect Row(0, 32, 257, 16);
+    EXPECT_EQ(CheckBoxRect(Row, false), QRect(0, 32, 15, 16));
+    EXPECT_EQ(CheckBoxRect(Row, true), QRect(20, 32, 15, 16));
+    EXPECT_EQ(TextRect(Row, false).left(), 18);
+    EXPECT_EQ(TextRect(Row, true).left(), 38);
+    EXPECT_EQ(TextRect(Row, true).right(), Row.right());
+}
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* Event) override {
+        Count += Event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+class RowDrawingFrame : public testing::Test {
+protected:
+    void Build() {
+        Host.Options = {{"Plain", 0}, {"Nested", 1}, {"Other", 0}};
+        Host.Enabled = {"Plain", "Nested"};
+        Frame = std::make_unique<TfmBaseOption>();
+        Frame->resize(429, 209);
+        Frame->show();
+        Frame->SetHost(&Host);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        Frame.reset();
+        if (Classic)
+            QApplication::setStyle(QStyleFactory::create(OriginalStyle));
+    }
+    void UseClassicStyle() {
+        Classic = true;
+        OriginalStyle = QApplication::style()->name();
+        QApplication::setStyle(QStyleFactory::create("Windows"));
+    }
+    QRect Row(int Index) const { return Frame->ListBox1->visualItemRect(Frame->ListBox1->item(Index)); }
+    void Move(int X, int Y) {
+        SendMouse(Frame->ListBox1->viewport(), QEvent::MouseMove, Qt::NoButton, {X, Y});
+        QApplication::processEvents();
+    }
+
+    FakeDialogs Dialogs;
+    FakeHost Host;
+    std::unique_ptr<TfmBaseOption> Frame;
+    bool Classic = false;
+    QString OriginalStyle;
+};
+
+TEST_F(RowDrawingFrame, HotZoneIsTheMiddleTwelveLinesAndOnlyItsChangesRepaint) {
+    Build();
+    const int Top = Row(1).top();
+    Move(100, Top + 5); // the view repaints a row it hovers by itself; stay on one row from here
+    PaintCounter Paints;
+    Frame->ListBox1->viewport()->installEventFilter(&Paints);
+    Move(25, Top + 1);
+    EXPECT_FALSE(Frame->Hot);
+    EXPECT_EQ(Frame->HotIndex, -1);
+    EXPECT_EQ(Paints.Count, 0);
+    Move(25, Top + 2);
+    EXPECT_TRUE(Frame->Hot);
+    EXPECT_EQ(Frame->HotIndex, 1);
+    EXPECT_EQ(Frame->ThemedStateOf(1), 6);
+    EXPECT_EQ(Frame->ThemedStateOf(0), 5);
+    EXPECT_EQ(Paints.Count, 1);
+    Move(30, Top + 13);
+    EXPECT_TRUE(Frame->Hot);
+    EXPECT_EQ(Paints.Count, 1) << "still hot: no repaint";
+    Move(25, Top + 14);
+    EXPECT_FALSE(Frame->Hot);
+    EXPECT_EQ(Paints.Count, 2);
+    Move(25, Top + 5);
+    SendMouse(Frame->ListBox1->viewport(), QEvent::Leave, Qt::NoButton, {});
+    EXPECT_FALSE(Frame->Hot);
+    EXPECT_EQ(Frame->HotIndex, -1);
+    Frame->ListBox1->viewport()->removeEventFilter(&Paints);
+}
+
+TEST_F(RowDrawingFrame, ThemedRowsPaintSelectionFromThePalette) {
+    Build();
+    Frame->ListBox1->setCurrentRow(0);
+    const QImage Image = Frame->ListBox1->viewport()->grab().toImage();
+    const QPalette& Palette = Frame->ListBox1->palette();
+    EXPECT_EQ(Image.pixelColor(200, Row(0).center().y()), Palette.color(QPalette::Highlight));
+    EXPECT_EQ(Image.pixelColor(200, Row(2).center().y()), Palette.color(QPalette::Base));
+}
+
+TEST_F(RowDrawingFrame, ClassicBoxesCarryTheCheckMarkAndIgnoreThePointer) {
+    UseClassicStyle();
+    Build();
+    ASSERT_TRUE(Frame->CheckBitmap);
+    Move(25, Row(1).top() + 5);
+    EXPECT_FALSE(Frame->Hot);
+    Frame->ListBox1->setCurrentRow(0);
+    const QImage Image = Frame->ListBox1->viewport()->grab().toImage();
+    const QPalette& Palette = Frame->ListBox1->palette();
+    // The mark's lowest stroke stands 7 lines below the row top, 4 pixels right of the box.
+    const auto MarkPixel = [&](int Index) {
+        return Image.pixelColor(RowIndent(Index == 1) + 4, Row(Index).top() + 7);
+    };
+    EXPECT_EQ(MarkPixel(0), Palette.color(QPalette::Text)) << "selected and checked";
+    EXPECT_EQ(MarkPixel(1), Palette.color(QPalette::Text)) << "nested and checked";
+    EXPECT_EQ(MarkPixel(2), Palette.color(QPalette::Base)) << "unchecked: the window colour inside the box";
+    EXPECT_EQ(Image.pixelColor(200, Row(0).center().y()), Palette.color(QPalette::Highlight));
+}
+
+TEST_F(RowDrawingFrame, ClassicPaintWithoutABitmapMakesOne) {
+    Build();
+    ASSERT_FALSE(Frame->CheckBitmap);
+    UseClassicStyle();
+    (void)Frame->ListBox1->viewport()->grab();
+    EXPECT_TRUE(Frame->CheckBitmap);
+}
+
+} // namespace
