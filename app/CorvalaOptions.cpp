@@ -1,4 +1,5 @@
 #include "app/MainForm.h"
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char* argv[]) {
     QApplication Application(argc, argv);
     QApplication::setApplicationName("CorvalaOptions");
+    QuitOnTerminationSignals();
     TfrmMain Window;
     QObject::connect(&Window, &QDialog::finished, &Application, &QCoreApplication::quit);
     Window.show();

@@ -10,3 +10,7 @@ std::string ApplicationFilePath();
 bool OpenWithDesktop(const std::string& Path);
 // False when the application style is the classic "windows" style, which has no themed check box.
 bool ThemesEnabled();
+
+// Ends the event loop cleanly on SIGTERM and SIGINT, as on a desktop logout, so that everything the
+// program holds is freed on the way out.
+void QuitOnTerminationSignals();

@@ -267,6 +267,75 @@ TEST_F(FileActions, LoadOfASecondFileReplacesThePages) {
     EXPECT_NE(ReadAll(SettingsFile()).find("path=" + Other + "\n"), std::string::npos);
 }
 
+TEST_F(FileActions, FolderWhereACopyMustGoIsReported) {
+    OpenFixture();
+    std::filesystem::create_directory(Dir / "CorvalaOptions.def");
+    Window->aSave->trigger();
+    EXPECT_EQ(Dialogs.Log,
+              (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create default options file."}}));
+    std::filesystem::remove(Dir / "CorvalaOptions.def");
+    WriteAll(Dir / "CorvalaOptions.def", Original);
+    std::filesystem::create_directory(Dir / "CorvalaOptions.bak");
+    Dialogs.Log.clear();
+    Window->aSave->trigger();
+    EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create backup file."}}));
+    EXPECT_EQ(ReadAll(Path), Original);
+}
+
+TEST_F(FileActions, PathThroughARegularFileCreatesNothing) {
+    WriteAll(Dir / "plain", "not a folder");
+    StorePath(Dir / "plain/opts.inc");
+    Open();
+    Window->aSave->trigger();
+    EXPECT_EQ(Dialogs.Log,
+              (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create default options file."}}));
+    EXPECT_EQ(ReadAll(Dir / "plain"), "not a folder");
+}
+
+// Makes the n-th use of each file step fail in turn, for every n that Save reaches.
+TEST_F(FileActions, EveryFailingFileStepLeavesTheFileWholeAndIsReported) {
+    int Runs = 0;
+    for (FileStep Step :
+         {FileStep::Read, FileStep::CreateTemp, FileStep::Write, FileStep::Sync, FileStep::Rename}) {
+        for (int Nth = 1;; ++Nth) {
+            std::filesystem::remove(Dir / "CorvalaOptions.def");
+            std::filesystem::remove(Dir / "CorvalaOptions.bak");
+            OpenFixture();
+            TickTraceCalls();
+            Dialogs.Log.clear();
+            int Seen = 0;
+            SetFileFaultHook([&](FileStep At, const std::string&) { return At == Step && ++Seen == Nth; });
+            Window->aSave->trigger();
+            SetFileFaultHook(nullptr);
+            ++Runs;
+            const bool Fired = Seen >= Nth;
+            const std::string Now = ReadAll(Path);
+            const bool Told =
+                !Dialogs.Log.empty() && Dialogs.Log.back() == FakeDialogs::Shown{"Information", Updated};
+            const bool Failed = Dialogs.Kinds().back() == "ErrorBox";
+            SCOPED_TRACE("step " + std::to_string(static_cast<int>(Step)) + " call " + std::to_string(Nth));
+            EXPECT_NE(Told, Failed);
+            if (Told) {
+                EXPECT_EQ(Now, Ticked());
+                EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.bak"), Original);
+                EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.def"), Original);
+            } else {
+                EXPECT_EQ(Now, Original);
+                const QString Error = Dialogs.Log.back().Text;
+                EXPECT_TRUE(Error == "Unable to create default options file." ||
+                            Error == "Unable to create backup file." || Error == "Stream write error." ||
+                            Error.startsWith("Cannot create file \"" + QString::fromStdString(Path) + "\"."))
+                    << Error.toStdString();
+            }
+            for (const std::string& Name : FolderEntries())
+                EXPECT_NE(Name.front(), '.') << "temporary file left: " << Name;
+            if (!Fired)
+                break;
+        }
+    }
+    EXPECT_GT(Runs, 10);
+}
+
 TEST(Paths, ExtensionsAndFolders) {
     EXPECT_EQ(ChangeFileExt("/x/CorvalaOptions.inc", ".def"), "/x/CorvalaOptions.def");
     EXPECT_EQ(ChangeFileExt("/x/opts", ".def"), "/x/opts.def");

@@ -1,0 +1,134 @@
+#include "AppSupport.h"
+#include "faults/SmallDisk.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+// Sets or clears an inode flag (chattr +i, +a); false when the file system refuses.
+bool SetInodeFlag(const std::string& Path, int Flag, bool On) {
+    const int Fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (Fd < 0)
+        return false;
+    int Flags = 0;
+    bool Done = ::ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0;
+    if (Done) {
+        Flags = On ? (Flags | Flag) : (Flags & ~Flag);
+        Done = ::ioctl(Fd, FS_IOC_SETFLAGS, &Flags) == 0;
+    }
+    ::close(Fd);
+    return Done;
+}
+
+// An options file of more than one 4 KiB page, so that its copies need room of their own.
+std::string LargeOptions() {
+    std::string Text = ReadAll(FixturePath("SampleOptions.inc"));
+    for (int I = 0; Text.size() < 6000; ++I)
+        Text += "{padding line " + std::to_string(I) + " of an invented comment}\r\n";
+    return Text;
+}
+
+class RealFaults : public WindowTest {
+protected:
+    void OpenAt(const std::string& Folder) {
+        Path = Folder + "/CorvalaOptions.inc";
+        Original = LargeOptions();
+        WriteAll(Path, Original);
+        StorePath(Path);
+        Open();
+        Page(1).aToggleSelection->trigger();
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        if (!SmallDiskFolder.empty())
+            for (const auto& Entry : std::filesystem::directory_iterator(SmallDiskFolder))
+                std::filesystem::remove_all(Entry.path());
+    }
+    // Fills the small disk, then frees Pages pages of it.
+    void FillLeaving(int Pages) {
+        const std::string Filler = SmallDiskFolder + "/filler";
+        const int Fd = ::open(Filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(Fd, 0);
+        const std::string Block(4096, 'f');
+        while (::write(Fd, Block.data(), Block.size()) > 0) {
+        }
+        const off_t Size = ::lseek(Fd, 0, SEEK_END);
+        ASSERT_EQ(::ftruncate(Fd, std::max<off_t>(0, Size - Pages * 4096)), 0);
+        ::close(Fd);
+    }
+    std::string LastMessage() const {
+        return Dialogs.Log.empty() ? "" : Dialogs.Log.back().Text.toStdString();
+    }
+    void ExpectOldFileAndNoTemporaries() {
+        EXPECT_EQ(ReadAll(Path), Original);
+        for (const auto& Entry :
+             std::filesystem::directory_iterator(std::filesystem::path(Path).parent_path()))
+            EXPECT_NE(Entry.path().filename().string().front(), '.') << Entry.path();
+    }
+
+    std::string Path;
+    std::string Original;
+};
+
+TEST_F(RealFaults, FullDiskAtEachCopy) {
+    if (SmallDiskFolder.empty())
+        GTEST_SKIP() << "no small disk: " << SmallDiskRefusal;
+    OpenAt(SmallDiskFolder);
+    FillLeaving(0);
+    Window->aSave->trigger();
+    EXPECT_EQ(LastMessage(), "Unable to create default options file.");
+    ExpectOldFileAndNoTemporaries();
+
+    std::filesystem::remove(SmallDiskFolder + "/filler");
+    WriteAll(SmallDiskFolder + "/CorvalaOptions.def", "def");
+    FillLeaving(0);
+    Window->aSave->trigger();
+    EXPECT_EQ(LastMessage(), "Unable to create backup file.");
+    ExpectOldFileAndNoTemporaries();
+
+    // Room for the backup copy but not for the new file beside the old one.
+    std::filesystem::remove(SmallDiskFolder + "/filler");
+    FillLeaving(2);
+    Window->aSave->trigger();
+    EXPECT_EQ(LastMessage(), "Stream write error.");
+    ExpectOldFileAndNoTemporaries();
+    EXPECT_EQ(ReadAll(SmallDiskFolder + "/CorvalaOptions.bak"), Original);
+
+    std::filesystem::remove(SmallDiskFolder + "/filler");
+    Dialogs.Log.clear();
+    Window->aSave->trigger();
+    EXPECT_EQ(LastMessage(), "Your Corvala options file has been updated");
+    EXPECT_NE(ReadAll(Path), Original);
+}
+
+TEST_F(RealFaults, ImmutableFolder) {
+    std::filesystem::create_directory(Dir / "locked");
+    OpenAt(Dir / "locked");
+    if (!SetInodeFlag(Dir / "locked", FS_IMMUTABLE_FL, true))
+        GTEST_SKIP() << "the file system refuses chattr +i: " << std::strerror(errno);
+    Window->aSave->trigger();
+    const std::string Message = LastMessage();
+    SetInodeFlag(Dir / "locked", FS_IMMUTABLE_FL, false);
+    EXPECT_EQ(Message, "Unable to create default options file.");
+    ExpectOldFileAndNoTemporaries();
+}
+
+TEST_F(RealFaults, AppendOnlyFileIsNotReplaced) {
+    OpenAt(Dir.Path().string());
+    if (!SetInodeFlag(Path, FS_APPEND_FL, true))
+        GTEST_SKIP() << "the file system refuses chattr +a: " << std::strerror(errno);
+    Window->aSave->trigger();
+    const std::string Message = LastMessage();
+    SetInodeFlag(Path, FS_APPEND_FL, false);
+    EXPECT_EQ(Message, "Cannot create file \"" + Path + "\". Operation not permitted.");
+    ExpectOldFileAndNoTemporaries();
+    EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.bak"), Original);
+}
+
+} // namespace
