@@ -40,7 +40,7 @@ public:
         Log.push_back({"Open", Settings.Title});
         if (OpenAnswers.empty())
             return std::nullopt;
-        std::optional<QString> Answer = OpenAnswers.front();
+        const QString Answer = OpenAnswers.front();
         OpenAnswers.pop_front();
         return Answer;
     }
@@ -54,6 +54,6 @@ public:
 
     std::vector<Shown> Log;
     std::deque<bool> YesNoAnswers;
-    std::deque<std::optional<QString>> OpenAnswers;
+    std::deque<QString> OpenAnswers; // the files chosen, in turn; none left: cancelled
     TOpenDialogSettings LastOpen;
 };
