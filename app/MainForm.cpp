@@ -200,6 +200,7 @@ void TfrmMain::ReloadOptions() {
     try {
         FBufferBytes = ReadFileBytes(Path);
         FBuffer = RawTextBuffer::FromBytes(FBufferBytes);
+        FIndex = DefineLineIndex(FBuffer);
         FBufferPath = Path;
         FBufferLoaded = true;
         ScanOptionGroups(Path);
@@ -274,11 +275,11 @@ void TfrmMain::PageControl1Change(int Index) {
 }
 
 bool TfrmMain::IsOptionEnabled(const std::string& Name, bool Nested) {
-    return ::IsOptionEnabled(FBuffer, Name, Nested);
+    return IsOptionEnabledAt(FBuffer, FIndex.Find(Name, Nested));
 }
 
 void TfrmMain::GetOptionDescription(const std::string& Name, std::vector<std::string>& Lines, bool Nested) {
-    ::GetOptionDescription(FBuffer, Name, Lines, Nested);
+    SplitDescription(DescriptionAt(FBuffer, FIndex.Find(Name, Nested), Nested), Lines);
 }
 
 void TfrmMain::GetGroupOptions(const std::string& GroupName, TOptionList& Options) {
@@ -286,7 +287,7 @@ void TfrmMain::GetGroupOptions(const std::string& GroupName, TOptionList& Option
 }
 
 void TfrmMain::SetOptionState(const std::string& Name, bool Enabled, bool Nested) {
-    ::SetOptionState(FBuffer, Name, Enabled, Nested);
+    SetOptionStateAt(FBuffer, FIndex.Find(Name, Nested), Enabled, Nested);
 }
 
 void TfrmMain::bHelpClick() {

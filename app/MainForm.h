@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frames/GuiTypes.h"
+#include "model/OptionState.h"
 #include "model/RawTextBuffer.h"
 
 #include <QDialog>
@@ -81,6 +82,7 @@ private:
     bool CheckDiskUnchanged(const std::string& Path);
 
     RawTextBuffer FBuffer;
+    DefineLineIndex FIndex;   // of FBuffer, so that no row reads the whole buffer
     std::string FBufferPath;  // the file the buffer was last filled from
     std::string FBufferBytes; // that file's bytes as last read or written by us
     bool FBufferLoaded = false;

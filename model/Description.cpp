@@ -5,14 +5,17 @@
 #include "model/TextTests.h"
 
 std::string OptionDescriptionText(const RawTextBuffer& Buffer, std::string_view Name, bool Nested) {
+    return DescriptionAt(Buffer, FindDefineLine(Buffer, Name, Nested), Nested);
+}
+
+std::string DescriptionAt(const RawTextBuffer& Buffer, int Index, bool Nested) {
     const std::size_t DefinePos = Nested ? 3 : 1;
-    const int Index = FindDefineLine(Buffer, Name, Nested);
     // Comment lines from the bottom up; each new line goes in front of the text gathered so far,
     // joined by CR LF when it ends with "." and by a space otherwise. Blank lines add nothing.
     std::vector<std::string> Pieces;
     for (int I = Index - 1; Index >= 0 && I >= 0; --I) {
-        const std::string& Original = Buffer.Lines[static_cast<std::size_t>(I)];
-        std::string Line = Original;
+        const std::string_view Original = Buffer.Line(static_cast<std::size_t>(I));
+        std::string Line(Original);
         if (!Line.empty()) {
             if (Line.size() >= DefinePos && Line[DefinePos - 1] == '{')
                 Line[DefinePos - 1] = ' ';
@@ -36,8 +39,11 @@ std::string OptionDescriptionText(const RawTextBuffer& Buffer, std::string_view 
 
 void GetOptionDescription(const RawTextBuffer& Buffer, std::string_view Name, std::vector<std::string>& Lines,
                           bool Nested) {
+    SplitDescription(OptionDescriptionText(Buffer, Name, Nested), Lines);
+}
+
+void SplitDescription(const std::string& Text, std::vector<std::string>& Lines) {
     Lines.clear();
-    const std::string Text = OptionDescriptionText(Buffer, Name, Nested);
     if (Text.empty())
         return;
     std::size_t Start = 0;

@@ -12,6 +12,11 @@ class RawTextBuffer;
 // with "." followed by CR LF and any other by a space. Empty when the define line is not found.
 std::string OptionDescriptionText(const RawTextBuffer& Buffer, std::string_view Name, bool Nested);
 
+// The description above a define line found beforehand (-1: none).
+std::string DescriptionAt(const RawTextBuffer& Buffer, int DefineLine, bool Nested);
+// Text split at its CR LF breaks; nothing for an empty text.
+void SplitDescription(const std::string& Text, std::vector<std::string>& Lines);
+
 // Lines is replaced by the description, one entry per line.
 void GetOptionDescription(const RawTextBuffer& Buffer, std::string_view Name, std::vector<std::string>& Lines,
                           bool Nested);

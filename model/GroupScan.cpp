@@ -41,7 +41,6 @@ static std::string Heading(std::string_view ListedName) {
 
 void WalkOptionGroups(const RawTextBuffer& Buffer, const std::vector<std::string>& GroupList,
                       std::string_view Delimiter, TOptionsManager& Manager) {
-    const std::vector<std::string>& Lines = Buffer.Lines;
     // The walk's state carries over from one group to the next: a group begins where the previous one
     // ended, and once inside, the scan never looks for a group's own heading again.
     std::size_t Current = 0;
@@ -52,8 +51,8 @@ void WalkOptionGroups(const RawTextBuffer& Buffer, const std::vector<std::string
         const bool Last = G + 1 == GroupList.size();
         const std::string OwnHeading = Heading(GroupList[G]);
         const std::string NextHeading = Last ? std::string() : Heading(GroupList[G + 1]);
-        for (std::size_t I = Current; I < Lines.size(); ++I) {
-            const std::string& Line = Lines[I];
+        for (std::size_t I = Current; I < Buffer.LineCount(); ++I) {
+            const std::string_view Line = Buffer.Line(I);
             if (!Inside)
                 Inside = ContainsText(Line, OwnHeading);
             else if (IsDefineLine(Line))

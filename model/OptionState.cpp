@@ -28,34 +28,59 @@ bool StartsWithDefine(std::string_view Line) {
 // the define, or another directive that merely mentions the name never decides, and a define
 // indented by one space, a tab or three spaces is still found. That line alone gives the state
 // (which of the two it begins with), the description and the line to rewrite; a rewrite sets the
-// indentation from Nested and the dot from Enabled and keeps every other byte of the line.
+// indentation from Nested and the dot from Enabled and keeps every other byte of the line. A line whose
+// directive is not followed by a space ("{$define<tab>Name}") is read but never rewritten: the scan takes
+// the directive into its name, so a rewrite would change which option the line belongs to.
 int FindDefineLine(const RawTextBuffer& Buffer, std::string_view Name, bool Nested) {
     if (Name.empty())
         return -1;
-    const auto& Lines = Buffer.Lines;
-    for (std::size_t I = 0; I < Lines.size(); ++I) {
-        const std::string& Line = Lines[I];
+    for (std::size_t I = 0; I < Buffer.LineCount(); ++I) {
+        const std::string_view Line = Buffer.Line(I);
         if (StartsWithDefine(Line) && IsNestedLine(Line) == Nested && DefineLineOptionName(Line) == Name)
             return static_cast<int>(I);
     }
     return -1;
 }
 
-bool IsOptionEnabled(const RawTextBuffer& Buffer, std::string_view Name, bool Nested) {
-    const int Index = FindDefineLine(Buffer, Name, Nested);
-    return Index >= 0 && DefineText(Buffer.Lines[static_cast<std::size_t>(Index)]).starts_with(EnabledPrefix);
+DefineLineIndex::DefineLineIndex(const RawTextBuffer& Buffer) {
+    for (std::size_t I = 0; I < Buffer.LineCount(); ++I) {
+        const std::string_view Line = Buffer.Line(I);
+        if (!StartsWithDefine(Line))
+            continue;
+        const std::string_view Name = DefineLineOptionName(Line);
+        if (!Name.empty())
+            FLines[IsNestedLine(Line) ? 1 : 0].try_emplace(std::string(Name), static_cast<int>(I));
+    }
 }
 
-void SetOptionState(RawTextBuffer& Buffer, std::string_view Name, bool Enabled, bool Nested) {
-    const int Index = FindDefineLine(Buffer, Name, Nested);
-    if (Index < 0)
+int DefineLineIndex::Find(std::string_view Name, bool Nested) const {
+    const auto& Lines = FLines[Nested ? 1 : 0];
+    const auto Found = Lines.find(Name);
+    return Found == Lines.end() ? -1 : Found->second;
+}
+
+bool IsOptionEnabledAt(const RawTextBuffer& Buffer, int Line) {
+    return Line >= 0 && DefineText(Buffer.Line(static_cast<std::size_t>(Line))).starts_with(EnabledPrefix);
+}
+
+void SetOptionStateAt(RawTextBuffer& Buffer, int Line, bool Enabled, bool Nested) {
+    if (Line < 0)
         return;
-    std::string& Line = Buffer.Lines[static_cast<std::size_t>(Index)];
-    const std::string_view Text = DefineText(Line);
-    const std::string_view Rest = Text.substr(Text.starts_with(DisabledPrefix) ? 2 : 1); // from "$define"
+    const std::string_view Define = DefineText(Buffer.Line(static_cast<std::size_t>(Line)));
+    if (!Define.starts_with("{$define ") && !Define.starts_with("{.$define "))
+        return;
+    const std::string_view Rest = Define.substr(Define.starts_with(DisabledPrefix) ? 2 : 1); // from "$define"
     std::string NewLine = Nested ? "  {" : "{";
     if (!Enabled)
         NewLine += '.';
     NewLine += Rest;
-    Line = std::move(NewLine);
+    Buffer.SetLine(static_cast<std::size_t>(Line), std::move(NewLine));
+}
+
+bool IsOptionEnabled(const RawTextBuffer& Buffer, std::string_view Name, bool Nested) {
+    return IsOptionEnabledAt(Buffer, FindDefineLine(Buffer, Name, Nested));
+}
+
+void SetOptionState(RawTextBuffer& Buffer, std::string_view Name, bool Enabled, bool Nested) {
+    SetOptionStateAt(Buffer, FindDefineLine(Buffer, Name, Nested), Enabled, Nested);
 }

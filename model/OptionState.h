@@ -1,11 +1,33 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 class RawTextBuffer;
 
-// Index of the option's own define line, or -1.
+// Index of the option's own define line, or -1, found by reading the buffer from the top.
 int FindDefineLine(const RawTextBuffer& Buffer, std::string_view Name, bool Nested);
+
+// The same answers as FindDefineLine, from one pass over the buffer. Rewrites by SetOptionStateAt keep
+// it true: a rewritten line is still the own define line of the same option and nesting.
+class DefineLineIndex {
+public:
+    DefineLineIndex() = default;
+    explicit DefineLineIndex(const RawTextBuffer& Buffer);
+    int Find(std::string_view Name, bool Nested) const;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view Text) const { return std::hash<std::string_view>()(Text); }
+    };
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> FLines[2];
+};
+
+// The operations on a define line found beforehand (-1: none).
+bool IsOptionEnabledAt(const RawTextBuffer& Buffer, int Line);
+void SetOptionStateAt(RawTextBuffer& Buffer, int Line, bool Enabled, bool Nested);
 
 bool IsOptionEnabled(const RawTextBuffer& Buffer, std::string_view Name, bool Nested);
 void SetOptionState(RawTextBuffer& Buffer, std::string_view Name, bool Enabled, bool Nested);

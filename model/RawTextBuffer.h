@@ -1,16 +1,35 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The loaded options file as lines of raw bytes. CR LF, a lone CR and a lone LF each end a line;
 // writing joins the lines with CR LF and ends with CR LF exactly when the loaded text ended with a break.
+// The loaded bytes are kept whole and lines point into them; only a replaced line has storage of its own.
 class RawTextBuffer {
 public:
-    static RawTextBuffer FromBytes(std::string_view Bytes);
+    static RawTextBuffer FromBytes(std::string Bytes);
+    static RawTextBuffer FromLines(const std::vector<std::string>& Lines, bool EndsWithBreak = true);
     std::string ToBytes() const;
 
-    std::vector<std::string> Lines;
+    std::size_t LineCount() const { return FLines.size(); }
+    std::string_view Line(std::size_t Index) const;
+    void SetLine(std::size_t Index, std::string Text);
+    std::vector<std::string> CopyLines() const;
+
     bool EndsWithBreak = false;
+
+private:
+    struct Span {
+        std::uint64_t Offset; // into FText, or into FOwned when Owned
+        std::uint32_t Length;
+        std::uint32_t Owned;
+    };
+    void AddSpan(std::size_t Offset, std::size_t Length);
+
+    std::string FText;
+    std::vector<std::string> FOwned;
+    std::vector<Span> FLines;
 };

@@ -5,19 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
 #include <unistd.h>
-
-inline RawTextBuffer BufferOf(std::initializer_list<std::string> Lines) {
-    RawTextBuffer Buffer;
-    Buffer.Lines.assign(Lines.begin(), Lines.end());
-    Buffer.EndsWithBreak = true;
-    return Buffer;
-}
 
 inline std::string ReadAll(const std::filesystem::path& Path) {
     std::ifstream In(Path, std::ios::binary);

@@ -64,7 +64,7 @@ TEST_F(WindowTest, FileWithoutGroupsGivesNoTabsAndWritesTheDefaultList) {
     WriteAll(SettingsFile(), "[General]\npath=" + (Dir / "plain.inc") + "\n");
     Open();
     EXPECT_TRUE(TabCaptions().empty());
-    EXPECT_EQ(Window->Buffer().Lines.size(), 2u);
+    EXPECT_EQ(Window->Buffer().LineCount(), 2u);
     EXPECT_NE(ReadAll(SettingsFile()).find("[OptionName]\nMiscellaneous Options=\n"), std::string::npos);
 }
 

@@ -12,7 +12,7 @@ namespace {
 // Every registered option read, described and written back as read: nothing may change.
 void ExerciseEverything(const std::string& Bytes) {
     RawTextBuffer Buffer = RawTextBuffer::FromBytes(Bytes);
-    const std::size_t LineCount = Buffer.Lines.size();
+    const std::size_t LineCount = Buffer.LineCount();
     TOptionsManager Manager;
     WalkOptionGroups(Buffer, DefaultGroupNames(), DefaultGroupDelimiter, Manager);
     const RawTextBuffer Before = Buffer;
@@ -23,11 +23,11 @@ void ExerciseEverything(const std::string& Bytes) {
             SetOptionState(Buffer, Entry.Name, IsOptionEnabled(Buffer, Entry.Name, Entry.IsNested()),
                            Entry.IsNested());
         }
-    EXPECT_EQ(Buffer.Lines.size(), LineCount);
+    EXPECT_EQ(Buffer.LineCount(), LineCount);
     // Only define lines already in canonical indentation stay byte for byte; others may be re-indented.
     for (std::size_t I = 0; I < LineCount; ++I) {
-        if (Buffer.Lines[I] != Before.Lines[I]) {
-            EXPECT_EQ(TrimLeftText(Buffer.Lines[I]), TrimLeftText(Before.Lines[I]));
+        if (Buffer.Line(I) != Before.Line(I)) {
+            EXPECT_EQ(TrimLeftText(Buffer.Line(I)), TrimLeftText(Before.Line(I)));
         }
     }
 }

@@ -20,8 +20,7 @@ class Description : public testing::TestWithParam<DescriptionCase> {};
 
 TEST_P(Description, IsTheCommentAboveTheOwnDefineLine) {
     const DescriptionCase& Case = GetParam();
-    RawTextBuffer Buffer;
-    Buffer.Lines = Case.Lines;
+    const RawTextBuffer Buffer = RawTextBuffer::FromLines(Case.Lines);
     std::vector<std::string> Lines{"left over from the previous row"};
     GetOptionDescription(Buffer, Case.Name, Lines, Case.Nested);
     EXPECT_EQ(Lines, Case.Expected);

@@ -45,8 +45,7 @@ class GroupScan : public testing::TestWithParam<ScanCase> {};
 
 TEST_P(GroupScan, Registers) {
     const ScanCase& Case = GetParam();
-    RawTextBuffer Buffer;
-    Buffer.Lines = Case.Lines;
+    const RawTextBuffer Buffer = RawTextBuffer::FromLines(Case.Lines);
     EXPECT_EQ(Scan(Buffer, Case.Groups, Case.Delimiter), Case.Expected);
 }
 

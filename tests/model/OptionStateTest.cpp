@@ -27,11 +27,10 @@ class OptionState : public testing::TestWithParam<StateCase> {};
 
 TEST_P(OptionState, ReadsAndRewritesOnlyTheOwnDefineLine) {
     const StateCase& Case = GetParam();
-    RawTextBuffer Buffer;
-    Buffer.Lines = Case.Lines;
+    RawTextBuffer Buffer = RawTextBuffer::FromLines(Case.Lines);
     EXPECT_EQ(IsOptionEnabled(Buffer, Case.Name, Case.Nested), Case.ExpectedEnabled);
     SetOptionState(Buffer, Case.Name, Case.Enable, Case.Nested);
-    EXPECT_EQ(Buffer.Lines, Case.ExpectedAfter);
+    EXPECT_EQ(Buffer.CopyLines(), Case.ExpectedAfter);
 }
 
 using Lines = std::vector<std::string>;
@@ -106,13 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {"{$define Foo}", "{$define Foo}"}},
         StateCase{"TwoSpacesBeforeName", {"{$define  Foo}"}, " Foo", false, true, false, {"{.$define  Foo}"}},
-        StateCase{"TabBeforeNameKeptOnRewrite",
+        // the scan's name holds the directive, so a rewrite would rename the option: read, never rewritten
+        StateCase{"TabBeforeNameIsReadButNotRewritten",
                   {"{$define\tFoo}"},
                   "{$define\tFoo",
                   false,
                   true,
                   false,
-                  {"{.$define\tFoo}"}},
+                  {"{$define\tFoo}"}},
         StateCase{"MissingReadsDisabledAndChangesNothing",
                   {"{$define Bar}"},
                   "Foo",
@@ -163,9 +163,9 @@ TEST(OptionState, FixtureStatesAndOneToggle) {
     ASSERT_GE(Line, 0);
     const RawTextBuffer Before = Buffer;
     SetOptionState(Buffer, "ReportLeaksByClass", true, true);
-    EXPECT_EQ(Buffer.Lines[static_cast<std::size_t>(Line)], "  {$define ReportLeaksByClass}");
-    Buffer.Lines[static_cast<std::size_t>(Line)] = Before.Lines[static_cast<std::size_t>(Line)];
-    EXPECT_EQ(Buffer.Lines, Before.Lines);
+    EXPECT_EQ(Buffer.Line(static_cast<std::size_t>(Line)), "  {$define ReportLeaksByClass}");
+    Buffer.SetLine(static_cast<std::size_t>(Line), std::string(Before.Line(static_cast<std::size_t>(Line))));
+    EXPECT_EQ(Buffer.ToBytes(), Before.ToBytes());
 }
 
 } // namespace

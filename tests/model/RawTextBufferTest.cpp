@@ -22,7 +22,7 @@ class RawTextBufferRoundTrip : public testing::TestWithParam<BufferCase> {};
 TEST_P(RawTextBufferRoundTrip, SplitsAndJoins) {
     const BufferCase& Case = GetParam();
     const RawTextBuffer Buffer = RawTextBuffer::FromBytes(Case.Bytes);
-    EXPECT_EQ(Buffer.Lines, Case.Lines);
+    EXPECT_EQ(Buffer.CopyLines(), Case.Lines);
     EXPECT_EQ(Buffer.EndsWithBreak, Case.EndsWithBreak);
     EXPECT_EQ(Buffer.ToBytes(), Case.Written);
 }

@@ -1,0 +1,174 @@
+#include "app/MainForm.h"
+#include "generator/OptionsGenerator.h"
+#include "model/Description.h"
+#include "model/GroupScan.h"
+#include "model/OptionState.h"
+#include "model/OptionsManager.h"
+#include "model/RawTextBuffer.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const std::string& GeneratedFile(int Scale) {
+    static std::map<int, std::string> Files;
+    auto& File = Files[Scale];
+    if (File.empty())
+        File = GenerateOptionsFile(Scale);
+    return File;
+}
+
+void Pipeline(benchmark::State& State, bool Indexed) {
+    const std::string& Bytes = GeneratedFile(static_cast<int>(State.range(0)));
+    for (auto _ : State) {
+        RawTextBuffer Buffer = RawTextBuffer::FromBytes(Bytes);
+        TOptionsManager Manager;
+        WalkOptionGroups(Buffer, DefaultGroupNames(), DefaultGroupDelimiter, Manager);
+        const DefineLineIndex Index = Indexed ? DefineLineIndex(Buffer) : DefineLineIndex();
+        const auto Find = [&](const TOptionEntry& E) {
+            return Indexed ? Index.Find(E.Name, E.IsNested()) : FindDefineLine(Buffer, E.Name, E.IsNested());
+        };
+        std::size_t Enabled = 0;
+        std::size_t DescriptionBytes = 0;
+        for (const auto& Group : Manager.Groups())
+            for (const TOptionEntry& Entry : Group->Options()) {
+                Enabled += IsOptionEnabledAt(Buffer, Find(Entry));
+                DescriptionBytes += DescriptionAt(Buffer, Find(Entry), Entry.IsNested()).size();
+            }
+        for (const auto& Group : Manager.Groups())
+            for (const TOptionEntry& Entry : Group->Options()) {
+                const int Line = Find(Entry);
+                SetOptionStateAt(Buffer, Line, !IsOptionEnabledAt(Buffer, Line), Entry.IsNested());
+            }
+        std::string Out = Buffer.ToBytes();
+        benchmark::DoNotOptimize(Out.data());
+        benchmark::DoNotOptimize(Enabled + DescriptionBytes);
+    }
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Bytes.size()));
+}
+
+void BM_Pipeline(benchmark::State& State) {
+    Pipeline(State, true);
+}
+void BM_PipelineWithoutIndex(benchmark::State& State) {
+    Pipeline(State, false);
+}
+
+// Bytes in, lines, bytes out: what any pipeline has to pay.
+void BM_Floor(benchmark::State& State) {
+    const std::string& Bytes = GeneratedFile(static_cast<int>(State.range(0)));
+    for (auto _ : State) {
+        std::string Out = RawTextBuffer::FromBytes(Bytes).ToBytes();
+        benchmark::DoNotOptimize(Out.data());
+    }
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Bytes.size()));
+}
+
+// Says yes and OK to everything, silently.
+class QuietDialogs : public Dialogs {
+public:
+    void Information(QWidget*, const QString&) override {}
+    bool WarningYesNo(QWidget*, const QString&) override { return true; }
+    void Error(QWidget*, const QString& Text) override { std::fprintf(stderr, "%s\n", qPrintable(Text)); }
+    void ErrorBox(QWidget*, const QString& Text) override { std::fprintf(stderr, "%s\n", qPrintable(Text)); }
+    std::optional<QString> OpenFile(QWidget*, const TOpenDialogSettings&) override { return std::nullopt; }
+};
+
+// A window over a generated file in a folder of its own, with its own settings folder.
+class WindowOnFile {
+public:
+    explicit WindowOnFile(int Scale) {
+        char Pattern[] = "/tmp/corvala-bench-XXXXXX";
+        FFolder = ::mkdtemp(Pattern);
+        ::setenv("XDG_CONFIG_HOME", (FFolder / "config").c_str(), 1);
+        FPath = (FFolder / "CorvalaOptions.inc").string();
+        std::ofstream(FPath, std::ios::binary) << GeneratedFile(Scale);
+        std::filesystem::create_directories(FFolder / "config/Tarnwick/CorvalaGui");
+        std::ofstream(FFolder / "config/Tarnwick/CorvalaGui/options.ini")
+            << "[General]\npath=" << FPath << "\n";
+        SetAppDialogs(&FDialogs);
+        Window = std::make_unique<TfrmMain>();
+        Window->show();
+        QApplication::processEvents();
+    }
+    ~WindowOnFile() {
+        Window.reset();
+        SetAppDialogs(nullptr);
+        std::filesystem::remove_all(FFolder);
+    }
+
+    std::unique_ptr<TfrmMain> Window;
+
+private:
+    QuietDialogs FDialogs;
+    std::filesystem::path FFolder;
+    std::string FPath;
+};
+
+void BM_Reload(benchmark::State& State) {
+    WindowOnFile On(static_cast<int>(State.range(0)));
+    for (auto _ : State) {
+        On.Window->ClearOptionPages();
+        On.Window->ReloadOptions();
+        QApplication::processEvents(); // the one repaint
+    }
+}
+
+void BM_Save(benchmark::State& State) {
+    WindowOnFile On(static_cast<int>(State.range(0)));
+    for (auto _ : State)
+        On.Window->SaveOptionsFile();
+}
+
+BENCHMARK(BM_Pipeline)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipelineWithoutIndex)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reload)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Prints the usual table and keeps the median of each benchmark for the ratios line.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& Runs) override {
+        ConsoleReporter::ReportRuns(Runs);
+        for (const Run& R : Runs) {
+            const bool Median = R.run_type == Run::RT_Aggregate && R.aggregate_name == "median";
+            // Without repetitions there is no median: the single run stands in for it.
+            if (Median || (R.run_type == Run::RT_Iteration && R.repetitions <= 1))
+                Medians[R.run_name.str()] = R.GetAdjustedRealTime();
+        }
+    }
+    double Ratio(const std::string& A, const std::string& B) const {
+        const auto X = Medians.find(A), Y = Medians.find(B);
+        return X == Medians.end() || Y == Medians.end() || Y->second == 0 ? 0.0 : X->second / Y->second;
+    }
+    std::map<std::string, double> Medians;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication Application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    std::printf(
+        "ratios: pipeline100/floor100=%.2f growth100/10=%.2f reload100/reload10=%.2f save100/save10=%.2f\n",
+        Reporter.Ratio("BM_Pipeline/100", "BM_Floor/100"),
+        Reporter.Ratio("BM_Pipeline/100", "BM_Pipeline/10"), Reporter.Ratio("BM_Reload/100", "BM_Reload/10"),
+        Reporter.Ratio("BM_Save/100", "BM_Save/10"));
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// An options file of our own invention in the shape of a real one: five groups under their headings,
+// the delimiter, a brace comment of 2 to 6 lines above each define, about one option in four nested,
+// and names that contain other names. Scale 1 gives about 80 options in about 900 lines.
+std::string GenerateOptionsFile(int Scale, unsigned Seed = 7);
