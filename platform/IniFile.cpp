@@ -48,6 +48,19 @@ struct Entry {
     std::string_view Value;
 };
 
+// A value in double quotes is read without them, so that blanks at its ends survive.
+std::string_view Unquoted(std::string_view Value) {
+    if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"')
+        return Value.substr(1, Value.size() - 2);
+    return Value;
+}
+
+std::string Quoted(const std::string& Value) {
+    const bool NeedsQuotes =
+        TrimText(Value).size() != Value.size() || (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"');
+    return NeedsQuotes ? '"' + Value + '"' : Value;
+}
+
 // Blank lines and ";" comments hold no entry; a line without "=" is a key with an empty value.
 std::optional<Entry> EntryOf(std::string_view Line) {
     const std::string_view Text = TrimText(Line);
@@ -56,7 +69,13 @@ std::optional<Entry> EntryOf(std::string_view Line) {
     const std::size_t Equals = Text.find('=');
     if (Equals == std::string_view::npos)
         return Entry{Text, {}};
-    return Entry{TrimText(Text.substr(0, Equals)), TrimText(Text.substr(Equals + 1))};
+    return Entry{TrimText(Text.substr(0, Equals)), Unquoted(TrimText(Text.substr(Equals + 1)))};
+}
+
+// Names that the file can hold and give back unchanged.
+bool IsWritableName(const std::string& Name, const char* Forbidden) {
+    return !Name.empty() && TrimText(Name).size() == Name.size() && Name.find_first_of(Forbidden) == std::string::npos &&
+           Name.front() != ';' && Name.front() != '[';
 }
 
 // Lines [First, End) of the first section with this name; First is npos when there is none.
@@ -121,9 +140,9 @@ std::vector<std::string> IniFile::ReadSectionValues(const std::string& Section) 
 
 void IniFile::WriteString(const std::string& Section, const std::string& Key, const std::string& Value) {
     const Exception WriteError("Unable to write to " + FFileName);
-    // A line break inside a name or value would split it into lines of its own.
-    if (Key.find_first_of("\r\n") != std::string::npos || Value.find_first_of("\r\n") != std::string::npos ||
-        Section.find_first_of("\r\n]") != std::string::npos)
+    // Anything that would not read back as written is refused rather than written wrong.
+    if (!IsWritableName(Key, "=\r\n") || !IsWritableName(Section, "]\r\n") ||
+        Value.find_first_of("\r\n") != std::string::npos)
         throw WriteError;
     std::vector<IniLine> Lines;
     try {
@@ -132,7 +151,7 @@ void IniFile::WriteString(const std::string& Section, const std::string& Key, co
         throw WriteError;
     }
     const std::string NewBreak = Lines.empty() || Lines.front().Break.empty() ? "\n" : Lines.front().Break;
-    const IniLine NewLine{Key + "=" + Value, NewBreak};
+    const IniLine NewLine{Key + "=" + Quoted(Value), NewBreak};
     const SectionRange Range = FindSection(Lines, Section);
     if (Range.Header == std::string::npos) {
         if (!Lines.empty() && Lines.back().Break.empty())

@@ -68,6 +68,19 @@ TEST(IniFile, FailedWritesRaiseTheFixedMessageAndLeaveTheFile) {
     EXPECT_EQ(ReadAll(Dir / "a.ini"), "[General]\n");
 }
 
+TEST(IniFile, ValuesWithBlankEndsOrQuotesReadBackAsWritten) {
+    TempDir Dir;
+    IniFile Ini(Dir / "a.ini");
+    for (const std::string Value : {" /tmp/a b.inc ", "\"quoted\"", "\"", "tab\t", ""}) {
+        Ini.WriteString("General", "path", Value);
+        EXPECT_EQ(Ini.ReadString("General", "path", "x"), Value);
+    }
+    for (const std::string Key : {"a=b", " lead", "trail ", ";comment", "[x", ""})
+        EXPECT_THROW(Ini.WriteString("General", Key, "v"), Exception) << Key;
+    EXPECT_THROW(Ini.WriteString("Gen]eral", "k", "v"), Exception);
+    EXPECT_EQ(ReadAll(Dir / "a.ini"), "[General]\npath=\n");
+}
+
 TEST(IniFile, RandomBytesAreReadWithoutHarm) {
     TempDir Dir;
     for (unsigned Seed = 1; Seed <= 10; ++Seed) {
