@@ -17,6 +17,12 @@
 #include <QStyleOptionButton>
 #include <qdrawutil.h>
 
+namespace {
+// Longer texts are cut for display only; the bytes stay whole.
+constexpr std::size_t MaxShownDescription = 64 * 1024;
+constexpr std::size_t MaxShownName = 1024;
+} // namespace
+
 TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
     resize(429, 209);
     auto* Layout = new QHBoxLayout(this);
@@ -97,7 +103,7 @@ void TfmBaseOption::AddOptionRow(const std::string& Name, bool Nested) {
     IOptionsHost* Options = OptionsHost();
     const bool Checked = Options && Options->IsOptionEnabled(Name, Nested);
     FItems.push_back(std::make_unique<TOptionItem>(Name, Checked, Nested));
-    auto* Row = new QListWidgetItem(DisplayText(Name));
+    auto* Row = new QListWidgetItem(DisplayText(Name, MaxShownName));
     // Assistive technology reads the state from here; the delegate paints the row itself.
     Row->setData(Qt::CheckStateRole, Checked ? Qt::Checked : Qt::Unchecked);
     ListBox1->addItem(Row);
@@ -129,10 +135,10 @@ void TfmBaseOption::ListBox1Click() {
     const TOptionItem& Selected = Item(Row);
     std::vector<std::string> Lines;
     Options->GetOptionDescription(Selected.Name, Lines, Selected.Nested);
-    QStringList Text;
+    std::string Text;
     for (const std::string& Line : Lines)
-        Text << DisplayText(Line);
-    reDescription->setPlainText(Text.join('\n'));
+        Text += (Text.empty() ? "" : "\n") + Line;
+    reDescription->setPlainText(DisplayText(Text, MaxShownDescription));
 }
 
 void TfmBaseOption::SetChecked(int Row, bool Value) {
@@ -260,7 +266,7 @@ void TfmBaseOption::ListBox1DrawItem(QPainter& Painter, int Index, const QRect& 
     }
     Painter.setPen(TextColor);
     Painter.drawText(TextRect(Rect, Row.Nested), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     DisplayText(Row.Name));
+                     ListBox1->item(Index)->text());
 }
 
 void TfmBaseOption::DrawClassicCheckBox(QPainter& Painter, const QRect& Box, bool Checked) {

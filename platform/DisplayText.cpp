@@ -12,6 +12,15 @@ QString DisplayText(std::string_view Bytes) {
     return Text;
 }
 
+QString DisplayText(std::string_view Bytes, std::size_t MaxBytes) {
+    if (Bytes.size() <= MaxBytes)
+        return DisplayText(Bytes);
+    std::size_t Cut = MaxBytes;
+    while (Cut > 0 && (static_cast<unsigned char>(Bytes[Cut]) & 0xC0) == 0x80)
+        --Cut; // not inside a UTF-8 sequence
+    return DisplayText(Bytes.substr(0, Cut)) + QChar(0x2026);
+}
+
 std::string PathBytes(const QString& Path) {
     return QFile::encodeName(Path).toStdString();
 }
