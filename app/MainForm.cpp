@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -110,12 +111,21 @@ void TfrmMain::CreateControls() {
     connect(bCancel, &QPushButton::clicked, this, [this] { Guarded(this, [this] { bCancelClick(); }); });
     Add(bCancel, QRect(543, 333, 75, 25), false, false, true, true);
 
-    setTabOrder(PageControl1, bOK);
-    setTabOrder(bOK, bCancel);
-    setTabOrder(bCancel, bHelp);
-    setTabOrder(bHelp, eIncLocation);
-    setTabOrder(eIncLocation, bLoadOptions);
-    setTabOrder(bLoadOptions, bRestore);
+    // Every tab stays in sight, its caption shortened when the tabs do not fit.
+    PageControl1->setUsesScrollButtons(false);
+    PageControl1->setElideMode(Qt::ElideRight);
+    ApplyTabOrder();
+}
+
+void TfrmMain::ApplyTabOrder() {
+    // The tabs, the page shown (its list, then its description), then the buttons.
+    QList<QWidget*> Order{PageControl1->tabBar()};
+    for (int Index = 1; Index < PageControl1->count(); ++Index)
+        if (TfmBaseOption* Frame = FrameOfPage(Index))
+            Order << Frame->ListBox1 << Frame->reDescription;
+    Order << bOK << bCancel << bHelp << eIncLocation << bLoadOptions << bRestore;
+    for (qsizetype I = 1; I < Order.size(); ++I)
+        setTabOrder(Order[I - 1], Order[I]);
 }
 
 void TfrmMain::FormCreate() {
@@ -238,6 +248,7 @@ void TfrmMain::BuildOptionPages() {
         Frame->SetHost(this);
         Frame->SelectFirstOption();
     }
+    ApplyTabOrder();
 }
 
 TfmBaseOption* TfrmMain::CreateOptionFrame(QWidget* Sheet) {

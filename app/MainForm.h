@@ -76,6 +76,7 @@ private:
         bool Left, Top, Right, Bottom;
     };
     void CreateControls();
+    void ApplyTabOrder();
     void FormCreate();
     void ApplyAnchors();
     QRect& DesignRect(QWidget* Control);

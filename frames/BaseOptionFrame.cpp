@@ -66,6 +66,15 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
             [this](const QPoint& At) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(At)); });
     connect(ListBox1, &QListWidget::itemSelectionChanged, this,
             [this] { Guarded(this, [this] { ListBox1Click(); }); });
+    // A toggle from assistive technology arrives as a changed check state of the item.
+    connect(ListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem* Row) {
+        const int Index = ListBox1->row(Row);
+        const bool Checked = Row->checkState() == Qt::Checked;
+        if (Index >= 0 && Index < RowCount() && Item(Index).Checked != Checked) {
+            Item(Index).Checked = Checked;
+            RedrawList();
+        }
+    });
 
     if (!ThemesEnabled())
         LoadCheckBitmap();
@@ -104,7 +113,9 @@ void TfmBaseOption::AddOptionRow(const std::string& Name, bool Nested) {
     const bool Checked = Options && Options->IsOptionEnabled(Name, Nested);
     FItems.push_back(std::make_unique<TOptionItem>(Name, Checked, Nested));
     auto* Row = new QListWidgetItem(DisplayText(Name, MaxShownName));
-    // Assistive technology reads the state from here; the delegate paints the row itself.
+    // Assistive technology reads and toggles the state here; the delegate paints the row itself and
+    // ignores clicks, so the frame's own toggling rules stay the only ones.
+    Row->setFlags(Row->flags() | Qt::ItemIsUserCheckable);
     Row->setData(Qt::CheckStateRole, Checked ? Qt::Checked : Qt::Unchecked);
     ListBox1->addItem(Row);
 }
@@ -314,7 +325,15 @@ bool TfmBaseOption::eventFilter(QObject* Watched, QEvent* Event) {
             break;
         }
     } else if (Watched == ListBox1 && Event->type() == QEvent::KeyPress) {
-        const int Key = static_cast<QKeyEvent*>(Event)->key();
+        const auto* Press = static_cast<QKeyEvent*>(Event);
+        const int Key = Press->key();
+        // The menu key and Shift+F10 open the popup at the selected row, whatever the desktop makes of them.
+        if (Key == Qt::Key_Menu || (Key == Qt::Key_F10 && Press->modifiers() == Qt::ShiftModifier)) {
+            const int Row = ListBox1->currentRow();
+            PopupMenu1->popup(
+                ListBox1->viewport()->mapToGlobal(Row >= 0 ? RowRect(Row).bottomLeft() : QPoint()));
+            return true;
+        }
         Guarded(this, [&] { ListBox1KeyPress(Key); }); // not consumed: the list still gets the key
     }
     return QFrame::eventFilter(Watched, Event);

@@ -1,0 +1,118 @@
+#include "AppSupport.h"
+
+#include <QAccessible>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+class Keyboard : public WindowTest {
+protected:
+    void OpenFixture() {
+        Path = CopyFixture();
+        Original = ReadAll(Path);
+        StorePath(Path);
+        Open();
+        QApplication::setActiveWindow(Window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+    void Press(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+        QWidget* Target = QApplication::focusWidget() ? QApplication::focusWidget() : Window.get();
+        QTest::keyClick(Target, static_cast<Qt::Key>(Key), Modifiers);
+    }
+    std::string Path;
+    std::string Original;
+};
+
+std::string Replace(std::string Text, const std::string& From, const std::string& To) {
+    const std::size_t At = Text.find(From);
+    EXPECT_NE(At, std::string::npos) << From;
+    return At == std::string::npos ? Text : Text.replace(At, From.size(), To);
+}
+
+TEST_F(Keyboard, WalkToTheThirdTabToggleTwoOptionsAndSaveWithEnter) {
+    OpenFixture();
+    EXPECT_EQ(QApplication::focusWidget(), Window->PageControl1->tabBar());
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Right);
+    EXPECT_EQ(Window->PageControl1->currentIndex(), 3);
+    Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Page(3).ListBox1);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Space);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Space);
+    Press(Qt::Key_Return);
+    ASSERT_FALSE(Dialogs.Log.empty());
+    EXPECT_EQ(Dialogs.Log.back().Text, "Your Corvala options file has been updated");
+    EXPECT_EQ(ReadAll(Path), Replace(Replace(Original, "  {$define ReportLeaksUnderDebugger}",
+                                             "  {.$define ReportLeaksUnderDebugger}"),
+                                     "  {.$define ReportLeaksByClass}", "  {$define ReportLeaksByClass}"));
+}
+
+TEST_F(Keyboard, TabOrderFollowsTheButtonsAndSkipsThePathField) {
+    OpenFixture();
+    Press(Qt::Key_Tab); // into the page: the list, then its description
+    Press(Qt::Key_Tab);
+    std::vector<QWidget*> Order;
+    for (int I = 0; I < 5; ++I) {
+        Press(Qt::Key_Tab);
+        Order.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(Order, (std::vector<QWidget*>{Window->bOK, Window->bCancel, Window->bHelp, Window->bLoadOptions,
+                                            Window->bRestore}));
+}
+
+TEST_F(Keyboard, MnemonicsRunTheirButtons) {
+    OpenFixture();
+    // A mnemonic clicks its button with a short press animation, so each answer comes a moment later.
+    const auto Shows = [&](Qt::Key Key, const std::string& Kind) {
+        const std::size_t Before = Dialogs.Log.size();
+        Press(Key, Qt::AltModifier);
+        return QTest::qWaitFor([&] { return Dialogs.Log.size() > Before && Dialogs.Kinds().back() == Kind; },
+                               2000);
+    };
+    EXPECT_TRUE(Shows(Qt::Key_S, "Information"));
+    EXPECT_TRUE(Shows(Qt::Key_L, "Open"));
+    EXPECT_TRUE(Shows(Qt::Key_R, "Warning"));
+    EXPECT_TRUE(Shows(Qt::Key_H, "Error")) << "no help file beside the test program";
+}
+
+TEST_F(Keyboard, MenuKeyAndShiftF10OpenThePopup) {
+    OpenFixture();
+    Press(Qt::Key_Tab);
+    QMenu* Menu = Page(1).PopupMenu1;
+    for (const auto& [Key, Modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        ASSERT_EQ(QApplication::focusWidget(), Page(1).ListBox1);
+        Press(Key, Modifiers);
+        EXPECT_TRUE(Menu->isVisible()) << Key;
+        Menu->hide();
+        Page(1).ListBox1->setFocus();
+    }
+}
+
+TEST_F(Keyboard, RowsTellAssistiveTechnologyTheirNameAndState) {
+    OpenFixture();
+    QAccessibleInterface* List = QAccessible::queryAccessibleInterface(Page(1).ListBox1);
+    ASSERT_NE(List, nullptr);
+    ASSERT_GE(List->childCount(), 4);
+    QAccessibleInterface* First = List->child(0);
+    QAccessibleInterface* Second = List->child(1);
+    EXPECT_EQ(First->text(QAccessible::Name), "SeparateBookkeeping");
+    EXPECT_TRUE(First->state().checkable);
+    EXPECT_TRUE(First->state().checked);
+    EXPECT_EQ(Second->text(QAccessible::Name), "RoundToSixteen");
+    EXPECT_FALSE(Second->state().checked);
+    Page(1).ListBox1->setCurrentRow(1);
+    QTest::keyClick(Page(1).ListBox1, Qt::Key_Space);
+    EXPECT_TRUE(List->child(1)->state().checked);
+    // a toggle made by assistive technology reaches the row
+    Page(1).ListBox1->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(Page(1).Item(0).Checked);
+}
+
+} // namespace
