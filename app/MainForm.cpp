@@ -242,7 +242,8 @@ void TfrmMain::BuildOptionPages() {
     for (const std::string& Name : Names) {
         auto* Sheet = new QWidget;
         QString Caption = DisplayText(Name);
-        PageControl1->addTab(Sheet, Caption.replace('&', "&&"));
+        const int Tab = PageControl1->addTab(Sheet, QString(Caption).replace('&', "&&"));
+        PageControl1->setTabToolTip(Tab, Caption); // the caption may be shortened to fit
         TfmBaseOption* Frame = CreateOptionFrame(Sheet);
         Frame->GroupName = Name;
         Frame->SetHost(this);

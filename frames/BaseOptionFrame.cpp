@@ -264,6 +264,7 @@ void TfmBaseOption::ListBox1DrawItem(QPainter& Painter, int Index, const QRect& 
         const int State = ThemedStateOf(Index);
         QStyleOptionButton Option;
         Option.initFrom(ListBox1);
+        Option.palette = CheckBoxPalette(Palette);
         const int Width = std::min(Box.width(), ListBox1->style()->pixelMetric(QStyle::PM_IndicatorWidth));
         const int Height = std::min(Box.height(), ListBox1->style()->pixelMetric(QStyle::PM_IndicatorHeight));
         Option.rect = QRect(Box.left(), Box.top() + (Box.height() - Height) / 2, Width, Height);

@@ -36,6 +36,17 @@ int ThemedCheckState(bool Checked, bool HotHere, Qt::MouseButtons Buttons) {
     return (Checked ? 4 : 0) + Column;
 }
 
+QPalette CheckBoxPalette(const QPalette& List) {
+    QPalette Palette = List;
+    const QColor Base = List.color(QPalette::Base);
+    const QColor Text = List.color(QPalette::Text);
+    if (Base.lightness() < Text.lightness())
+        Palette.setColor(QPalette::Window,
+                         QColor((Base.red() + Text.red()) / 2, (Base.green() + Text.green()) / 2,
+                                (Base.blue() + Text.blue()) / 2));
+    return Palette;
+}
+
 int ScaledCheckSize(int Pixels, double Dpi) {
     // nearbyint rounds halves to even in the default rounding mode.
     return static_cast<int>(std::nearbyint(Pixels * (Dpi / 96.0)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QPixmap>
 #include <QRect>
 #include <Qt>
@@ -23,6 +24,11 @@ QRect TextRect(const QRect& Row, bool Nested);
 
 // Themed check box states: 1 to 3 unchecked normal/hot/pressed, 5 to 7 checked.
 int ThemedCheckState(bool Checked, bool HotHere, Qt::MouseButtons Buttons);
+
+// The palette the themed check box is drawn with. The box sits on the row's window colour, where a style
+// expects a dialog background: with light text on dark rows, its outline is drawn from a colour halfway
+// between the two so that the box stays visible.
+QPalette CheckBoxPalette(const QPalette& List);
 
 // A check mark dimension drawn at Dpi: scaled by Dpi/96, halves to the even neighbour.
 int ScaledCheckSize(int Pixels, double Dpi);

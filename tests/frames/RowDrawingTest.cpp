@@ -123,6 +123,24 @@ TEST_F(RowDrawingFrame, ThemedRowsPaintSelectionFromThePalette) {
     EXPECT_EQ(Image.pixelColor(200, Row(2).center().y()), Palette.color(QPalette::Base));
 }
 
+TEST_F(RowDrawingFrame, BoxesStayVisibleOnADarkPalette) {
+    Build();
+    QPalette Dark = Frame->ListBox1->palette();
+    Dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    Dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    Dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+    Frame->ListBox1->setPalette(Dark);
+    const QImage Image = Frame->ListBox1->viewport()->grab().toImage();
+    // The unchecked box of row 2 must stand out from the row around it.
+    const QRect Box = CheckBoxRect(Row(2), false);
+    int Contrast = 0;
+    for (int Y = Box.top(); Y <= Box.bottom(); ++Y)
+        for (int X = Box.left(); X <= Box.right(); ++X)
+            Contrast = std::max(Contrast, Image.pixelColor(X, Y).lightness() - 0x20);
+    EXPECT_GE(Contrast, 48);
+    EXPECT_EQ(Image.pixelColor(200, Row(2).center().y()), QColor(0x20, 0x20, 0x20));
+}
+
 TEST_F(RowDrawingFrame, ClassicBoxesCarryTheCheckMarkAndIgnoreThePointer) {
     UseClassicStyle();
     Build();
