@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cstring>
+#include <optional>
 
 namespace {
 constexpr QSize DesignClientSize(626, 366);
@@ -331,26 +332,23 @@ void TfrmMain::LoadOptionsFile() {
     ReloadOptions();
 }
 
-bool TfrmMain::CheckDiskUnchanged(const std::string& Path) {
-    std::string OnDisk;
-    try {
-        OnDisk = ReadFileBytes(Path);
-    } catch (const Exception&) {
-        return true; // the backup step reports a file it cannot take
-    }
-    if (OnDisk == FBufferBytes)
-        return true;
-    return AppDialogs().WarningYesNo(
-        this, "The options file has been changed by another program since it was loaded.\r\n\r\n"
-              "Do you want to overwrite those changes?");
-}
-
 void TfrmMain::SaveOptionsFile() {
     const std::string Path = IncLocation();
-    // A Load that failed before the buffer was filled leaves another file's text in it.
-    if (FileExists(Path) && (!FBufferLoaded || FBufferPath != Path))
-        throw Exception("The options file was not loaded, so it cannot be saved. Load it again first");
-    if (FileExists(Path) && !CheckDiskUnchanged(Path))
+    // The file as it stands now, read once: it is compared, then copied to the default and backup copies.
+    std::optional<std::string> OnDisk;
+    if (FileExists(Path)) {
+        // A Load that failed before the buffer was filled leaves another file's text in it.
+        if (!FBufferLoaded || FBufferPath != Path)
+            throw Exception("The options file was not loaded, so it cannot be saved. Load it again first");
+        try {
+            OnDisk = ReadFileBytes(Path);
+        } catch (const Exception&) {
+            // reported below as the copy that cannot be made
+        }
+    }
+    if (OnDisk && *OnDisk != FBufferBytes &&
+        !AppDialogs().WarningYesNo(this, "The options file has been changed by another program since it was "
+                                         "loaded.\r\n\r\nDo you want to overwrite those changes?"))
         return;
     for (int Index = 1; Index < PageControl1->count(); ++Index)
         if (TfmBaseOption* Frame = FrameOfPage(Index))
@@ -359,25 +357,26 @@ void TfrmMain::SaveOptionsFile() {
     const std::string Backup = ChangeFileExt(Path, ".bak");
     if (Backup == Path)
         throw Exception("Unable to create backup file");
+    const unsigned Mode = FileMode(Path);
     const std::string DefaultCopy = ChangeFileExt(Path, ".def");
     if (!FileExists(DefaultCopy)) {
-        if (!CopyFileContent(Path, DefaultCopy))
+        if (!OnDisk || !ReplaceFileContent(DefaultCopy, *OnDisk, Mode))
             throw Exception("Unable to create default options file");
         AppDialogs().Information(this, "A copy of your original options file has been saved as \"" +
                                            DisplayPath(DefaultCopy) +
                                            "\".\r\nUse the Restore Options setting to revert your Corvala "
                                            "options file back to this version");
     }
-    if (!FileExists(Path) || !CopyFileContent(Path, Backup))
+    if (!OnDisk || !ReplaceFileContent(Backup, *OnDisk, Mode))
         throw Exception("Unable to create backup file");
 
-    const std::string Bytes = FBuffer.ToBytes();
+    std::string Bytes = FBuffer.ToBytes();
     const ReplaceResult Written = ReplaceFileContent(Path, Bytes);
     if (Written.Status == ReplaceStatus::WriteFailed)
         throw Exception("Stream write error");
     if (!Written)
         throw Exception("Cannot create file \"" + Path + "\". " + std::strerror(Written.Error));
-    FBufferBytes = Bytes;
+    FBufferBytes = std::move(Bytes);
     AppDialogs().Information(this, "Your Corvala options file has been updated");
 }
 

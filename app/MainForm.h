@@ -80,7 +80,6 @@ private:
     void FormCreate();
     void ApplyAnchors();
     QRect& DesignRect(QWidget* Control);
-    bool CheckDiskUnchanged(const std::string& Path);
 
     RawTextBuffer FBuffer;
     DefineLineIndex FIndex;   // of FBuffer, so that no row reads the whole buffer

@@ -166,12 +166,16 @@ ReplaceResult ReplaceFileContent(const std::string& Path, const std::string& Byt
     return Result;
 }
 
-bool CopyFileContent(const std::string& From, const std::string& To) {
+unsigned FileMode(const std::string& Path) {
     struct stat Info {};
-    if (From.empty() || ::stat(From.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode))
+    return ::stat(Path.c_str(), &Info) == 0 ? Info.st_mode & 07777 : 0666;
+}
+
+bool CopyFileContent(const std::string& From, const std::string& To) {
+    if (!FileExists(From))
         return false;
     try {
-        return static_cast<bool>(ReplaceFileContent(To, ReadFileBytes(From), Info.st_mode & 07777));
+        return static_cast<bool>(ReplaceFileContent(To, ReadFileBytes(From), FileMode(From)));
     } catch (const Exception&) {
         return false;
     }

@@ -24,6 +24,9 @@ struct ReplaceResult {
 ReplaceResult ReplaceFileContent(const std::string& Path, const std::string& Bytes,
                                  unsigned NewFileMode = 0666);
 
+// The permission bits of a file, or 0666 when it has none to tell.
+unsigned FileMode(const std::string& Path);
+
 // Copies From over To the same way; a new To gets From's permission bits.
 bool CopyFileContent(const std::string& From, const std::string& To);
 
