@@ -209,11 +209,12 @@ void TfrmMain::ReloadOptions() {
         return;
     PageControl1->setUpdatesEnabled(false);
     try {
-        FBufferBytes = ReadFileBytes(Path);
-        FBuffer = RawTextBuffer::FromBytes(FBufferBytes);
-        FIndex = DefineLineIndex(FBuffer);
+        std::string Bytes = ReadFileBytes(Path);
+        RawTextBuffer Buffer = RawTextBuffer::FromBytes(Bytes);
+        FIndex = DefineLineIndex(Buffer);
+        FBuffer = std::move(Buffer);
+        FBufferBytes = std::move(Bytes);
         FBufferPath = Path;
-        FBufferLoaded = true;
         ScanOptionGroups(Path);
         BuildOptionPages();
     } catch (...) {
@@ -338,7 +339,7 @@ void TfrmMain::SaveOptionsFile() {
     std::optional<std::string> OnDisk;
     if (FileExists(Path)) {
         // A Load that failed before the buffer was filled leaves another file's text in it.
-        if (!FBufferLoaded || FBufferPath != Path)
+        if (FBufferPath != Path)
             throw Exception("The options file was not loaded, so it cannot be saved. Load it again first");
         try {
             OnDisk = ReadFileBytes(Path);

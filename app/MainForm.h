@@ -83,9 +83,8 @@ private:
 
     RawTextBuffer FBuffer;
     DefineLineIndex FIndex;   // of FBuffer, so that no row reads the whole buffer
-    std::string FBufferPath;  // the file the buffer was last filled from
+    std::string FBufferPath;  // the file the buffer was last filled from; empty before the first
     std::string FBufferBytes; // that file's bytes as last read or written by us
-    bool FBufferLoaded = false;
     std::string FHelpFile;
     std::vector<Anchored> FAnchors;
     bool FCentred = false;
