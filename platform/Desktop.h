@@ -2,8 +2,6 @@
 
 #include <string>
 
-class QWidget;
-
 // The running executable's path.
 std::string ApplicationFilePath();
 // Asks the desktop to open a file in its viewer; false when nothing took the request.
