@@ -4,6 +4,7 @@
 #include "model/RawTextBuffer.h"
 #include "model/TextTests.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -15,9 +16,14 @@ std::string_view DefineText(std::string_view Line) {
     return TrimLeftText(Line);
 }
 
-bool StartsWithDefine(std::string_view Line) {
+// The name a line is the own define line of, or nothing: the one place where that rule is applied, so
+// that the search from the top and the index cannot disagree.
+std::optional<std::string_view> OwnLineName(std::string_view Line) {
     const std::string_view Text = DefineText(Line);
-    return Text.starts_with(EnabledPrefix) || Text.starts_with(DisabledPrefix);
+    if (!Text.starts_with(EnabledPrefix) && !Text.starts_with(DisabledPrefix))
+        return std::nullopt;
+    const std::string_view Name = DefineLineOptionName(Line);
+    return Name.empty() ? std::nullopt : std::optional(Name);
 }
 
 } // namespace
@@ -32,11 +38,9 @@ bool StartsWithDefine(std::string_view Line) {
 // directive is not followed by a space ("{$define<tab>Name}") is read but never rewritten: the scan takes
 // the directive into its name, so a rewrite would change which option the line belongs to.
 int FindDefineLine(const RawTextBuffer& Buffer, std::string_view Name, bool Nested) {
-    if (Name.empty())
-        return -1;
     for (std::size_t I = 0; I < Buffer.LineCount(); ++I) {
         const std::string_view Line = Buffer.Line(I);
-        if (StartsWithDefine(Line) && IsNestedLine(Line) == Nested && DefineLineOptionName(Line) == Name)
+        if (OwnLineName(Line) == Name && IsNestedLine(Line) == Nested)
             return static_cast<int>(I);
     }
     return -1;
@@ -45,11 +49,8 @@ int FindDefineLine(const RawTextBuffer& Buffer, std::string_view Name, bool Nest
 DefineLineIndex::DefineLineIndex(const RawTextBuffer& Buffer) {
     for (std::size_t I = 0; I < Buffer.LineCount(); ++I) {
         const std::string_view Line = Buffer.Line(I);
-        if (!StartsWithDefine(Line))
-            continue;
-        const std::string_view Name = DefineLineOptionName(Line);
-        if (!Name.empty())
-            FLines[IsNestedLine(Line) ? 1 : 0].try_emplace(std::string(Name), static_cast<int>(I));
+        if (const auto Name = OwnLineName(Line))
+            FLines[IsNestedLine(Line) ? 1 : 0].try_emplace(std::string(*Name), static_cast<int>(I));
     }
 }
 
