@@ -1,5 +1,6 @@
 #include "model/Description.h"
 
+#include "model/GroupScan.h"
 #include "model/OptionState.h"
 #include "model/RawTextBuffer.h"
 #include "model/TextTests.h"
@@ -14,18 +15,27 @@ std::string DescriptionAt(const RawTextBuffer& Buffer, int Index, bool Nested) {
     // joined by CR LF when it ends with "." and by a space otherwise. Blank lines add nothing.
     std::vector<std::string> Pieces;
     for (int I = Index - 1; Index >= 0 && I >= 0; --I) {
-        const std::string_view Original = Buffer.Line(static_cast<std::size_t>(I));
-        std::string Line(Original);
-        if (!Line.empty()) {
-            if (Line.size() >= DefinePos && Line[DefinePos - 1] == '{')
-                Line[DefinePos - 1] = ' ';
-            else if (Line.back() == '}')
-                Line.pop_back();
-        }
-        if (const std::string_view Trimmed = TrimText(Line); !Trimmed.empty())
-            Pieces.emplace_back(Trimmed);
-        // The walk ends at the line whose first "{" stands at the define position, or at the top.
-        if (FindText(Original, "{") == DefinePos)
+        const std::string_view Line = Buffer.Line(static_cast<std::size_t>(I));
+        // Another option's define line belongs to that option, so the comment above it is not ours.
+        if (IsDefineLine(Line))
+            break;
+        // The braces are markup: the comment's opening one, at the define position or where the text
+        // begins, and a closing one at the end of a line.
+        std::string Copy(Line);
+        const bool AtDefinePos = Copy.size() >= DefinePos && Copy[DefinePos - 1] == '{';
+        if (AtDefinePos)
+            Copy[DefinePos - 1] = ' ';
+        std::string_view Text = TrimText(Copy);
+        if (!AtDefinePos && Text.starts_with('{'))
+            Text.remove_prefix(1);
+        if (Text.ends_with('}'))
+            Text.remove_suffix(1);
+        if (Text = TrimText(Text); !Text.empty())
+            Pieces.emplace_back(Text);
+        // The comment starts where its first "{" stands at the define position; a nested option's
+        // comment may also start flush left.
+        const std::size_t Open = FindText(Line, "{");
+        if (Open == DefinePos || (Nested && Open == 1))
             break;
     }
     std::string Description;

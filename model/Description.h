@@ -9,7 +9,8 @@
 class RawTextBuffer;
 
 // The comment above the option's define line as text: braces and blanks stripped, a line ending
-// with "." followed by CR LF and any other by a space. Empty when the define line is not found.
+// with "." followed by CR LF and any other by a space. It ends at the comment's first line or at
+// the next define line up, and is empty when the define line is not found.
 std::string OptionDescriptionText(const RawTextBuffer& Buffer, std::string_view Name, bool Nested);
 
 // The description above a define line found beforehand (-1: none).

@@ -16,17 +16,22 @@ RawTextBuffer RawTextBuffer::FromBytes(std::string Bytes) {
     const std::string_view Text = Buffer.FText;
     std::size_t Start = 0;
     std::size_t I = 0;
+    bool SawBreak = false;
+    bool OnlyLf = true;
     while (I < Text.size()) {
         const std::size_t Break = Text.find_first_of("\r\n", I);
         if (Break == std::string_view::npos)
             break;
         Buffer.AddSpan(Start, Break - Start);
+        SawBreak = true;
+        OnlyLf = OnlyLf && Text[Break] == '\n';
         I = Break + ((Text[Break] == '\r' && Break + 1 < Text.size() && Text[Break + 1] == '\n') ? 2 : 1);
         Start = I;
     }
     if (Start < Text.size())
         Buffer.AddSpan(Start, Text.size() - Start);
     Buffer.EndsWithBreak = !Text.empty() && Start == Text.size();
+    Buffer.LfBreaks = SawBreak && OnlyLf;
     return Buffer;
 }
 
@@ -70,17 +75,18 @@ std::vector<std::string> RawTextBuffer::CopyLines() const {
 }
 
 std::string RawTextBuffer::ToBytes() const {
+    const std::string_view Break = LfBreaks ? "\n" : "\r\n";
     std::size_t Size = 0;
     for (const Span& S : FLines)
-        Size += S.Length + 2;
+        Size += S.Length + Break.size();
     std::string Bytes;
     Bytes.reserve(Size);
     for (std::size_t I = 0; I < FLines.size(); ++I) {
         if (I > 0)
-            Bytes += "\r\n";
+            Bytes += Break;
         Bytes += Line(I);
     }
     if (EndsWithBreak && !FLines.empty())
-        Bytes += "\r\n";
+        Bytes += Break;
     return Bytes;
 }

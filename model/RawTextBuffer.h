@@ -6,7 +6,8 @@
 #include <vector>
 
 // The loaded options file as lines of raw bytes. CR LF, a lone CR and a lone LF each end a line;
-// writing joins the lines with CR LF and ends with CR LF exactly when the loaded text ended with a break.
+// writing joins the lines with LF when every loaded break was a lone LF and with CR LF otherwise, and
+// ends with a break exactly when the loaded text ended with one.
 // The loaded bytes are kept whole and lines point into them; only a replaced line has storage of its own.
 class RawTextBuffer {
 public:
@@ -20,6 +21,9 @@ public:
     std::vector<std::string> CopyLines() const;
 
     bool EndsWithBreak = false;
+    // Written breaks are LF rather than CR LF: a file that uses LF alone keeps it, anything else
+    // (mixed, lone CR, no break at all) gets CR LF.
+    bool LfBreaks = false;
 
 private:
     struct Span {

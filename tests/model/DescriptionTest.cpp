@@ -26,6 +26,8 @@ TEST_P(Description, IsTheCommentAboveTheOwnDefineLine) {
     EXPECT_EQ(Lines, Case.Expected);
 }
 
+// Where the text differs from what the literal rule of walking up to a "{" at the define position
+// gave, the comment above the row says what that was.
 INSTANTIATE_TEST_SUITE_P(
     Cases, Description,
     testing::Values(
@@ -39,11 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "Foo",
                         false,
                         {"One.", "Two.", "Three"}},
-        DescriptionCase{"OneLineCommentKeepsItsClosingBrace",
-                        {"{Only line}", "{$define Foo}"},
+        // literal: "Only line.}"
+        DescriptionCase{
+            "OneLineCommentLosesBothBraces", {"{Only line.}", "{$define Foo}"}, "Foo", false, {"Only line."}},
+        // literal: "Spaced out. }", the brace not being the line's last byte
+        DescriptionCase{"ClosingBraceBeforeTrailingBlanks",
+                        {"{ Spaced out. }  \t", "{$define Foo}"},
                         "Foo",
                         false,
-                        {"Only line}"}},
+                        {"Spaced out."}},
         DescriptionCase{"BlankLinesAddNothingAndDoNotStop",
                         {"{Alpha", "", "  beta}", "", "{$define Foo}"},
                         "Foo",
@@ -55,13 +61,43 @@ INSTANTIATE_TEST_SUITE_P(
             "Child",
             true,
             {"Child comment.", "more"}},
-        DescriptionCase{"NestedCommentAtPositionOneWalksToTheTop",
+        // literal: "{Top comment {$define Parent {Child comment", up through the parent
+        DescriptionCase{"NestedCommentAtPositionOneEndsAtItsFirstLine",
                         {"{Top comment}", "{$define Parent}", "{Child comment}", "  {$define Child}"},
                         "Child",
                         true,
-                        {"{Top comment {$define Parent {Child comment"}},
+                        {"Child comment"}},
+        // literal: "{Header." then "{Child first second.", up to the top
+        DescriptionCase{"NestedCommentAtPositionOneDoesNotReachTheHeader",
+                        {"{Header.}", "", "{Child first", "second.}", "", "  {$define Child}"},
+                        "Child",
+                        true,
+                        {"Child first second."}},
+        // literal: "$define Other}"
         DescriptionCase{
-            "DefineDirectlyAbove", {"{$define Other}", "{$define Foo}"}, "Foo", false, {"$define Other}"}},
+            "DefineDirectlyAboveGivesNothing", {"{$define Other}", "{$define Foo}"}, "Foo", false, {}},
+        // literal: ".$define Other} plain words"
+        DescriptionCase{"DisabledDefineAboveEndsTheWalk",
+                        {"{About Other.}", "{.$define Other}", "plain words", "{$define Foo}"},
+                        "Foo",
+                        false,
+                        {"plain words"}},
+        // literal: ".$define Sibling}"
+        DescriptionCase{
+            "NestedSiblingDefineAbove", {"  {.$define Sibling}", "  {$define Child}"}, "Child", true, {}},
+        // literal: "$define Parent} {Child." then "{$define Child", through the nested option above
+        DescriptionCase{
+            "NestedDefineAboveAnOptionWithoutComment",
+            {"{Parent.}", "{$define Parent}", "  {Child.}", "  {$define Child}", "{$define Next}"},
+            "Next",
+            false,
+            {}},
+        // literal: "$define Other} {Indented note."
+        DescriptionCase{"IndentedCommentLosesItsBraces",
+                        {"{$define Other}", "  {Indented note.}", "{$define Foo}"},
+                        "Foo",
+                        false,
+                        {"Indented note."}},
         DescriptionCase{"WalkEndsAtTheTop",
                         {"no brace here", "plain words.", "{$define Foo}"},
                         "Foo",
@@ -69,12 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                         {"no brace here plain words."}},
         DescriptionCase{"DefineOnFirstLine", {"{$define Foo}", "{Below}"}, "Foo", false, {}},
         DescriptionCase{"NoDefineLine", {"{Comment}", "{$define Bar}"}, "Foo", false, {}},
-        // literal: FooBar's line is found first and its comment shown
+        // literal: FooBar's line is found first and its comment shown; by the own line, "About Foo.}"
         DescriptionCase{"LongerNameAboveIsNotTheDefineLine",
                         {"{About FooBar.}", "{$define FooBar}", "{About Foo.}", "{$define Foo}"},
                         "Foo",
                         false,
-                        {"About Foo.}"}}),
+                        {"About Foo."}}),
     [](const testing::TestParamInfo<DescriptionCase>& Info) { return std::string(Info.param.Label); });
 
 TEST(Description, FixtureNestedOption) {
@@ -88,6 +124,9 @@ TEST(Description, FixtureNestedOption) {
     EXPECT_EQ(Lines,
               (std::vector<std::string>{"Round every request up to the next multiple of sixteen bytes.",
                                         "This wastes a little space but keeps vector code happy."}));
+    GetOptionDescription(Buffer, "BigSteps", Lines, false);
+    EXPECT_EQ(Lines, (std::vector<std::string>{
+                         "Ask the system for memory in big steps to cut the number of calls."}));
 }
 
 } // namespace
