@@ -29,6 +29,12 @@ std::string Replace(std::string Text, const std::string& From, const std::string
     return Text.replace(At, From.size(), To);
 }
 
+std::string ReplaceAll(std::string Text, const std::string& From, const std::string& To) {
+    for (std::size_t At = Text.find(From); At != std::string::npos; At = Text.find(From, At + To.size()))
+        Text.replace(At, From.size(), To);
+    return Text;
+}
+
 class FileActions : public WindowTest {
 protected:
     void OpenFixture(const std::string& Name = "CorvalaOptions.inc") {
@@ -126,14 +132,37 @@ TEST_F(FileActions, FileDeletedAfterLoadIsNotRecreated) {
     EXPECT_FALSE(std::filesystem::exists(Path));
 }
 
-TEST_F(FileActions, LineBreaksAreWrittenAsCrLfAndAMissingFinalBreakStaysMissing) {
+TEST_F(FileActions, SaveOfAnLfFileChangesOnlyTheTickedLine) {
+    Path = CopyFixture();
+    const std::string Lf = ReplaceAll(ReadAll(Path), "\r\n", "\n");
+    WriteAll(Path, Lf);
+    Original = Lf;
+    StorePath(Path);
+    Open();
+    Window->aSave->trigger();
+    EXPECT_EQ(ReadAll(Path), Lf);
+    EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.bak"), Lf);
+
+    TickTraceCalls();
+    Window->aSave->trigger();
+    EXPECT_EQ(ReadAll(Path), Ticked());
+    EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.def"), Lf);
+}
+
+TEST_F(FileActions, LineBreaksFollowTheFileAndAMissingFinalBreakStaysMissing) {
     struct Case {
         std::string Before, After;
     };
-    for (const Case& C : {Case{"---Miscellaneous Options---\r{$define A}\r  {.$define B}",
-                               "---Miscellaneous Options---\r\n{$define A}\r\n  {.$define B}"},
-                          Case{"---Miscellaneous Options---\n{$define A}\n\n  {.$define B}\n",
-                               "---Miscellaneous Options---\r\n{$define A}\r\n\r\n  {.$define B}\r\n"}}) {
+    const std::string Head = "---Miscellaneous Options---";
+    for (const Case& C :
+         {Case{Head + "\n{$define A}\n\n  {.$define B}\n", Head + "\n{$define A}\n\n  {.$define B}\n"},
+          Case{Head + "\n{$define A}\n  {.$define B}", Head + "\n{$define A}\n  {.$define B}"},
+          Case{Head + "\r\n{$define A}\r\n  {.$define B}\r\n",
+               Head + "\r\n{$define A}\r\n  {.$define B}\r\n"},
+          Case{Head + "\r{$define A}\r  {.$define B}", Head + "\r\n{$define A}\r\n  {.$define B}"},
+          // one CR LF among LF breaks
+          Case{Head + "\n{$define A}\r\n  {.$define B}\n", Head + "\r\n{$define A}\r\n  {.$define B}\r\n"},
+          Case{"", ""}}) {
         Path = Dir / "breaks.inc";
         WriteAll(Path, C.Before);
         std::filesystem::remove(Dir / "breaks.def");
