@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
-#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/Process.h"
 
 #include <QApplication>
 

@@ -12,6 +12,7 @@
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/Settings.h"
 
 #include <QAction>
