@@ -19,6 +19,8 @@ public:
     std::string_view Line(std::size_t Index) const;
     void SetLine(std::size_t Index, std::string Text);
     std::vector<std::string> CopyLines() const;
+    // What FromBytes was given, whatever lines were replaced since.
+    const std::string& LoadedText() const { return FText; }
 
     bool EndsWithBreak = false;
     // Written breaks are LF rather than CR LF: a file that uses LF alone keeps it, anything else

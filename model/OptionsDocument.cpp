@@ -1,0 +1,53 @@
+#include "model/OptionsDocument.h"
+
+#include "model/Description.h"
+#include "model/GroupScan.h"
+
+OptionsDocument::OptionsDocument(TOptionsManager& Registry) : FRegistry(Registry) {}
+
+void OptionsDocument::Load(std::string Path, std::string Bytes) {
+    // Built aside first: a text that cannot be taken leaves the document as it was.
+    RawTextBuffer Buffer = RawTextBuffer::FromBytes(std::move(Bytes));
+    FIndex = DefineLineIndex(Buffer);
+    FBuffer = std::move(Buffer);
+    FSourcePath = std::move(Path);
+    // The groups found in the old text no longer describe this one.
+    FRegistry.Clear();
+}
+
+void OptionsDocument::ScanGroups(const std::vector<std::string>& GroupList, std::string_view Delimiter) {
+    FRegistry.Clear();
+    WalkOptionGroups(FBuffer, GroupList, Delimiter, FRegistry);
+}
+
+bool OptionsDocument::IsOptionEnabled(std::string_view Name, bool Nested) const {
+    return IsOptionEnabledAt(FBuffer, FIndex.Find(Name, Nested));
+}
+
+void OptionsDocument::GetOptionDescription(std::string_view Name, std::vector<std::string>& Lines,
+                                           bool Nested) const {
+    SplitDescription(DescriptionAt(FBuffer, FIndex.Find(Name, Nested), Nested), Lines);
+}
+
+void OptionsDocument::GetGroupOptions(std::string_view GroupName, TOptionList& Options) const {
+    ::GetGroupOptions(FRegistry, GroupName, Options);
+}
+
+void OptionsDocument::SetOptionState(std::string_view Name, bool Enabled, bool Nested) {
+    SetOptionStateAt(FBuffer, FIndex.Find(Name, Nested), Enabled, Nested);
+}
+
+bool OptionsDocument::StillHolds(const std::string& OnDisk) const {
+    return OnDisk == FBuffer.LoadedText();
+}
+
+std::string OptionsDocument::BytesToWrite() const {
+    return FBuffer.ToBytes();
+}
+
+void OptionsDocument::Written(std::string Bytes) {
+    // The written text becomes the loaded one; its lines, define lines and groups are the same as before.
+    RawTextBuffer Buffer = RawTextBuffer::FromBytes(std::move(Bytes));
+    FIndex = DefineLineIndex(Buffer);
+    FBuffer = std::move(Buffer);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/OptionState.h"
+#include "model/OptionsManager.h"
+#include "model/RawTextBuffer.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The loaded options file: where it came from, its text and the index of its define lines, which only
+// change together. The bytes last read or written are the buffer's own loaded text, so the file is held
+// once.
+class OptionsDocument {
+public:
+    explicit OptionsDocument(TOptionsManager& Registry);
+
+    // Replaces the text with Bytes, read from Path, and forgets the groups of the old text.
+    void Load(std::string Path, std::string Bytes);
+    // Registers the groups of the text anew (the registry is cleared first), from the settings' group list.
+    void ScanGroups(const std::vector<std::string>& GroupList, std::string_view Delimiter);
+
+    // The file the text was last read from; empty before the first Load.
+    const std::string& SourcePath() const { return FSourcePath; }
+    const RawTextBuffer& Buffer() const { return FBuffer; }
+
+    bool IsOptionEnabled(std::string_view Name, bool Nested) const;
+    void GetOptionDescription(std::string_view Name, std::vector<std::string>& Lines, bool Nested) const;
+    void GetGroupOptions(std::string_view GroupName, TOptionList& Options) const;
+    void SetOptionState(std::string_view Name, bool Enabled, bool Nested);
+
+    // True when OnDisk is what was last read or written.
+    bool StillHolds(const std::string& OnDisk) const;
+    std::string BytesToWrite() const;
+    // Bytes, from BytesToWrite, are now the file's content.
+    void Written(std::string Bytes);
+
+private:
+    TOptionsManager& FRegistry;
+    std::string FSourcePath;
+    RawTextBuffer FBuffer;
+    DefineLineIndex FIndex; // of FBuffer, so that no row reads the whole buffer
+};
