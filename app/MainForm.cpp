@@ -1,19 +1,14 @@
 #include "app/MainForm.h"
 
+#include "app/FileActions.h"
 #include "frames/BaseOptionFrame.h"
-#include "model/Description.h"
 #include "model/Exception.h"
-#include "model/GroupScan.h"
-#include "model/OptionState.h"
-#include "model/OptionsManager.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayText.h"
 #include "platform/FileIo.h"
-#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
-#include "platform/Settings.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -33,7 +28,25 @@ namespace {
 constexpr QSize DesignClientSize(626, 366);
 }
 
-TfrmMain::TfrmMain(QWidget* Parent) : QDialog(Parent) {
+namespace {
+
+// The file actions' questions and messages, as this window's message boxes.
+class WindowPrompts : public FilePrompts {
+public:
+    explicit WindowPrompts(QWidget* Parent) : FParent(Parent) {}
+    void Information(const QString& Text) override { AppDialogs().Information(FParent, Text); }
+    bool Question(const QString& Text, bool DefaultYes) override {
+        return AppDialogs().WarningYesNo(FParent, Text, DefaultYes);
+    }
+
+private:
+    QWidget* FParent;
+};
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* Parent)
+    : QDialog(Parent), FDocument(GetOptionsManager()), FLayout(DesignClientSize) {
     CreateControls();
     FormCreate();
 }
@@ -51,18 +64,22 @@ void TfrmMain::CreateControls() {
     resize(DesignClientSize);
     setMinimumSize(580, 330);
 
-    const auto Add = [this](QWidget* Control, QRect Design, bool Left, bool Top, bool Right, bool Bottom) {
-        Control->setGeometry(Design);
-        FAnchors.push_back({Control, Design, Left, Top, Right, Bottom});
+    const auto Add = [this](QWidget* Control, QRect Design, unsigned Anchors) {
+        FLayout.Add(Control, Design, Anchors);
     };
+    constexpr unsigned TopLeft = AnchorLeft | AnchorTop;
+    constexpr unsigned TopRight = AnchorTop | AnchorRight;
+    constexpr unsigned AllSides = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
+    constexpr unsigned BottomLeft = AnchorLeft | AnchorBottom;
+    constexpr unsigned BottomRight = AnchorRight | AnchorBottom;
 
     lOptionsFile = new QLabel("Corvala &Option File:", this);
     eIncLocation = new QLineEdit(this);
     eIncLocation->setEnabled(false);
     lOptionsFile->setBuddy(eIncLocation);
     lOptionsFile->adjustSize();
-    Add(lOptionsFile, QRect(QPoint(8, 11), lOptionsFile->size()), true, true, false, false);
-    Add(eIncLocation, QRect(115, 8, 422, 21), true, true, true, false);
+    Add(lOptionsFile, QRect(QPoint(8, 11), lOptionsFile->size()), TopLeft);
+    Add(eIncLocation, QRect(115, 8, 422, 21), TopLeft | AnchorRight);
 
     aLoad = new QAction("&Load", this);
     aLoad->setToolTip("Load options file");
@@ -83,10 +100,10 @@ void TfrmMain::CreateControls() {
         return Button;
     };
     bLoadOptions = ActionButton(aLoad);
-    Add(bLoadOptions, QRect(543, 6, 75, 25), false, true, true, false);
+    Add(bLoadOptions, QRect(543, 6, 75, 25), TopRight);
 
     PageControl1 = new QTabWidget(this);
-    Add(PageControl1, QRect(8, 37, 610, 290), true, true, true, true);
+    Add(PageControl1, QRect(8, 37, 610, 290), AllSides);
     TabSheet6 = new QWidget;
     auto* SheetLayout = new QVBoxLayout(TabSheet6);
     SheetLayout->setContentsMargins(3, 3, 3, 3);
@@ -103,15 +120,15 @@ void TfrmMain::CreateControls() {
     bHelp = new QPushButton("&Help", this);
     bHelp->setToolTip("Displays the help file");
     connect(bHelp, &QPushButton::clicked, this, [this] { Guarded(this, [this] { bHelpClick(); }); });
-    Add(bHelp, QRect(8, 333, 75, 25), true, false, false, true);
+    Add(bHelp, QRect(8, 333, 75, 25), BottomLeft);
     bRestore = ActionButton(aRestore);
-    Add(bRestore, QRect(89, 333, 75, 25), true, false, false, true);
+    Add(bRestore, QRect(89, 333, 75, 25), BottomLeft);
     bOK = ActionButton(aSave);
     bOK->setDefault(true);
-    Add(bOK, QRect(462, 333, 75, 25), false, false, true, true);
+    Add(bOK, QRect(462, 333, 75, 25), BottomRight);
     bCancel = new QPushButton("Close", this);
     connect(bCancel, &QPushButton::clicked, this, [this] { Guarded(this, [this] { bCancelClick(); }); });
-    Add(bCancel, QRect(543, 333, 75, 25), false, false, true, true);
+    Add(bCancel, QRect(543, 333, 75, 25), BottomRight);
 
     // Every tab stays in sight, its caption shortened when the tabs do not fit.
     PageControl1->setUsesScrollButtons(false);
@@ -144,41 +161,22 @@ void TfrmMain::FormCreate() {
     });
 }
 
-QRect& TfrmMain::DesignRect(QWidget* Control) {
-    for (Anchored& A : FAnchors)
-        if (A.Control == Control)
-            return A.Design;
-    throw Exception("Unknown control");
-}
-
 void TfrmMain::ArrangeFileRow() {
+    // The label takes the width its caption needs; the field fills what is left up to the button.
     lOptionsFile->adjustSize();
-    QRect& Label = DesignRect(lOptionsFile);
+    QRect& Label = FLayout.Design(lOptionsFile);
     Label.setSize(lOptionsFile->size());
-    QRect& Edit = DesignRect(eIncLocation);
-    QRect& Button = DesignRect(bLoadOptions);
+    QRect& Edit = FLayout.Design(eIncLocation);
+    QRect& Button = FLayout.Design(bLoadOptions);
     Edit.moveLeft(Label.left() + Label.width() + 6);
     Edit.setWidth(Button.left() - Edit.left() - 6);
     Button.moveTop(Button.top() + 1);
-    ApplyAnchors();
-}
-
-void TfrmMain::ApplyAnchors() {
-    const int Dx = width() - DesignClientSize.width();
-    const int Dy = height() - DesignClientSize.height();
-    for (const Anchored& A : FAnchors) {
-        QRect R = A.Design;
-        if (A.Right)
-            A.Left ? R.setWidth(R.width() + Dx) : R.moveLeft(R.left() + Dx);
-        if (A.Bottom)
-            A.Top ? R.setHeight(R.height() + Dy) : R.moveTop(R.top() + Dy);
-        A.Control->setGeometry(R);
-    }
+    FLayout.Apply(size());
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* Event) {
     QDialog::resizeEvent(Event);
-    ApplyAnchors();
+    FLayout.Apply(size());
 }
 
 void TfrmMain::showEvent(QShowEvent* Event) {
@@ -198,10 +196,7 @@ std::string TfrmMain::IncLocation() const {
 }
 
 void TfrmMain::ReadLastPath() {
-    const std::string Settings = GetSettingsFileName();
-    if (!FileExists(Settings))
-        return;
-    eIncLocation->setText(DisplayPath(IniFile(Settings).ReadString("General", "path", "")));
+    eIncLocation->setText(DisplayPath(::ReadLastPath()));
 }
 
 void TfrmMain::ReloadOptions() {
@@ -210,13 +205,7 @@ void TfrmMain::ReloadOptions() {
         return;
     PageControl1->setUpdatesEnabled(false);
     try {
-        std::string Bytes = ReadFileBytes(Path);
-        RawTextBuffer Buffer = RawTextBuffer::FromBytes(Bytes);
-        FIndex = DefineLineIndex(Buffer);
-        FBuffer = std::move(Buffer);
-        FBufferBytes = std::move(Bytes);
-        FBufferPath = Path;
-        ScanOptionGroups(Path);
+        ::LoadOptionsFile(FDocument, Path);
         BuildOptionPages();
     } catch (...) {
         PageControl1->setUpdatesEnabled(true);
@@ -230,13 +219,6 @@ void TfrmMain::ReloadOptions() {
     if (PageControl1->count() > 1)
         PageControl1->setCurrentIndex(1);
     FSettingPage = false;
-}
-
-void TfrmMain::ScanOptionGroups(const std::string& Path) {
-    TOptionsManager& Manager = GetOptionsManager();
-    Manager.Clear();
-    const TGroupSettings Settings = ReadGroupSettings(Path);
-    WalkOptionGroups(FBuffer, Settings.GroupList, Settings.Delimiter, Manager);
 }
 
 void TfrmMain::BuildOptionPages() {
@@ -289,22 +271,6 @@ void TfrmMain::PageControl1Change(int Index) {
         Frame->SelectFirstOption();
 }
 
-bool TfrmMain::IsOptionEnabled(const std::string& Name, bool Nested) {
-    return IsOptionEnabledAt(FBuffer, FIndex.Find(Name, Nested));
-}
-
-void TfrmMain::GetOptionDescription(const std::string& Name, std::vector<std::string>& Lines, bool Nested) {
-    SplitDescription(DescriptionAt(FBuffer, FIndex.Find(Name, Nested), Nested), Lines);
-}
-
-void TfrmMain::GetGroupOptions(const std::string& GroupName, TOptionList& Options) {
-    ::GetGroupOptions(GetOptionsManager(), GroupName, Options);
-}
-
-void TfrmMain::SetOptionState(const std::string& Name, bool Enabled, bool Nested) {
-    SetOptionStateAt(FBuffer, FIndex.Find(Name, Nested), Enabled, Nested);
-}
-
 void TfrmMain::bHelpClick() {
     if (!FileExists(FHelpFile)) {
         AppDialogs().Error(this, "Unable to locate the help file\r\n  " + DisplayPath(FHelpFile));
@@ -330,64 +296,21 @@ void TfrmMain::LoadOptionsFile() {
         return;
     ClearOptionPages();
     eIncLocation->setText(*Chosen);
-    IniFile(GetSettingsFileName()).WriteString("General", "path", IncLocation());
+    RememberLastPath(IncLocation());
     ReloadOptions();
 }
 
 void TfrmMain::SaveOptionsFile() {
-    const std::string Path = IncLocation();
-    // The file as it stands now, read once: it is compared, then copied to the default and backup copies.
-    std::optional<std::string> OnDisk;
-    if (FileExists(Path)) {
-        // A Load that failed before the buffer was filled leaves another file's text in it.
-        if (FBufferPath != Path)
-            throw Exception("The options file was not loaded, so it cannot be saved. Load it again first");
-        try {
-            OnDisk = ReadFileBytes(Path);
-        } catch (const Exception&) {
-            // reported below as the copy that cannot be made
-        }
-    }
-    if (OnDisk && *OnDisk != FBufferBytes &&
-        !AppDialogs().WarningYesNo(this, "The options file has been changed by another program since it was "
-                                         "loaded.\r\n\r\nDo you want to overwrite those changes?"))
-        return;
-    for (int Index = 1; Index < PageControl1->count(); ++Index)
-        if (TfmBaseOption* Frame = FrameOfPage(Index))
-            Frame->SaveOptions();
-
-    const std::string Backup = ChangeFileExt(Path, ".bak");
-    if (Backup == Path)
-        throw Exception("Unable to create backup file");
-    const unsigned Mode = FileMode(Path);
-    const std::string DefaultCopy = ChangeFileExt(Path, ".def");
-    if (!FileExists(DefaultCopy)) {
-        if (!OnDisk || !ReplaceFileContent(DefaultCopy, *OnDisk, Mode))
-            throw Exception("Unable to create default options file");
-        AppDialogs().Information(this, "A copy of your original options file has been saved as \"" +
-                                           DisplayPath(DefaultCopy) +
-                                           "\".\r\nUse the Restore Options setting to revert your Corvala "
-                                           "options file back to this version");
-    }
-    if (!OnDisk || !ReplaceFileContent(Backup, *OnDisk, Mode))
-        throw Exception("Unable to create backup file");
-
-    std::string Bytes = FBuffer.ToBytes();
-    const ReplaceResult Written = ReplaceFileContent(Path, Bytes);
-    if (Written.Status == ReplaceStatus::WriteFailed)
-        throw Exception("Stream write error");
-    if (!Written)
-        throw Exception("Cannot create file \"" + Path + "\". " + std::strerror(Written.Error));
-    FBufferBytes = std::move(Bytes);
-    AppDialogs().Information(this, "Your Corvala options file has been updated");
+    WindowPrompts Prompts(this);
+    ::SaveOptionsFile(FDocument, IncLocation(), Prompts, [this](OptionsDocument&) {
+        for (int Index = 1; Index < PageControl1->count(); ++Index)
+            if (TfmBaseOption* Frame = FrameOfPage(Index))
+                Frame->SaveOptions();
+    });
 }
 
 void TfrmMain::RestoreOptionsFile() {
-    if (!AppDialogs().WarningYesNo(this, "Are you sure you want to restore your default options file?\r\n\r\n"
-                                         "The application will automatically shutdown if you do"))
-        return;
-    const std::string Path = IncLocation();
-    if (!CopyFileContent(ChangeFileExt(Path, ".def"), Path))
-        throw Exception("Failed to restore the default options file");
-    close();
+    WindowPrompts Prompts(this);
+    if (::RestoreOptionsFile(IncLocation(), Prompts))
+        close();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/AnchorLayout.h"
 #include "frames/GuiTypes.h"
-#include "model/OptionState.h"
-#include "model/RawTextBuffer.h"
+#include "model/OptionsDocument.h"
 
 #include <QDialog>
 #include <string>
@@ -24,15 +24,23 @@ public:
     explicit TfrmMain(QWidget* Parent = nullptr);
     ~TfrmMain() override;
 
-    bool IsOptionEnabled(const std::string& Name, bool Nested) override;
-    void GetOptionDescription(const std::string& Name, std::vector<std::string>& Lines, bool Nested) override;
-    void GetGroupOptions(const std::string& GroupName, TOptionList& Options) override;
-    void SetOptionState(const std::string& Name, bool Enabled, bool Nested) override;
+    bool IsOptionEnabled(const std::string& Name, bool Nested) override {
+        return FDocument.IsOptionEnabled(Name, Nested);
+    }
+    void GetOptionDescription(const std::string& Name, std::vector<std::string>& Lines,
+                              bool Nested) override {
+        FDocument.GetOptionDescription(Name, Lines, Nested);
+    }
+    void GetGroupOptions(const std::string& GroupName, TOptionList& Options) override {
+        FDocument.GetGroupOptions(GroupName, Options);
+    }
+    void SetOptionState(const std::string& Name, bool Enabled, bool Nested) override {
+        FDocument.SetOptionState(Name, Enabled, Nested);
+    }
 
     void ArrangeFileRow();
     void ReadLastPath();
     void ReloadOptions();
-    void ScanOptionGroups(const std::string& Path);
     void BuildOptionPages();
     void ClearOptionPages();
     TfmBaseOption* CreateOptionFrame(QWidget* Sheet);
@@ -48,7 +56,7 @@ public:
     TfmBaseOption* FrameOfPage(int Index) const;
     // The path field's text as the file system's bytes.
     std::string IncLocation() const;
-    const RawTextBuffer& Buffer() const { return FBuffer; }
+    const RawTextBuffer& Buffer() const { return FDocument.Buffer(); }
     const std::string& HelpFile() const { return FHelpFile; }
 
     QLabel* lOptionsFile;
@@ -70,23 +78,13 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
-    struct Anchored {
-        QWidget* Control;
-        QRect Design; // at the design client size
-        bool Left, Top, Right, Bottom;
-    };
     void CreateControls();
     void ApplyTabOrder();
     void FormCreate();
-    void ApplyAnchors();
-    QRect& DesignRect(QWidget* Control);
 
-    RawTextBuffer FBuffer;
-    DefineLineIndex FIndex;   // of FBuffer, so that no row reads the whole buffer
-    std::string FBufferPath;  // the file the buffer was last filled from; empty before the first
-    std::string FBufferBytes; // that file's bytes as last read or written by us
+    OptionsDocument FDocument;
     std::string FHelpFile;
-    std::vector<Anchored> FAnchors;
+    AnchorLayout FLayout;
     bool FCentred = false;
     bool FSettingPage = false;
 };

@@ -77,7 +77,7 @@ void BM_Floor(benchmark::State& State) {
 class QuietDialogs : public Dialogs {
 public:
     void Information(QWidget*, const QString&) override {}
-    bool WarningYesNo(QWidget*, const QString&) override { return true; }
+    bool WarningYesNo(QWidget*, const QString&, bool) override { return true; }
     void Error(QWidget*, const QString& Text) override { std::fprintf(stderr, "%s\n", qPrintable(Text)); }
     void ErrorBox(QWidget*, const QString& Text) override { std::fprintf(stderr, "%s\n", qPrintable(Text)); }
     std::optional<QString> OpenFile(QWidget*, const TOpenDialogSettings&) override { return std::nullopt; }

@@ -26,9 +26,9 @@ void QtDialogs::Information(QWidget* Parent, const QString& Text) {
     Show(Parent, QMessageBox::Information, "Information", Text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-bool QtDialogs::WarningYesNo(QWidget* Parent, const QString& Text) {
+bool QtDialogs::WarningYesNo(QWidget* Parent, const QString& Text, bool DefaultYes) {
     return Show(Parent, QMessageBox::Warning, "Warning", Text, QMessageBox::Yes | QMessageBox::No,
-                QMessageBox::Yes) == QMessageBox::Yes;
+                DefaultYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtDialogs::Error(QWidget* Parent, const QString& Text) {

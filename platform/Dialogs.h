@@ -19,8 +19,8 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual void Information(QWidget* Parent, const QString& Text) = 0;
-    // True only when the answer is Yes; Yes is the default button.
-    virtual bool WarningYesNo(QWidget* Parent, const QString& Text) = 0;
+    // True only when the answer is Yes; DefaultYes makes Yes the default button, else No.
+    virtual bool WarningYesNo(QWidget* Parent, const QString& Text, bool DefaultYes) = 0;
     virtual void Error(QWidget* Parent, const QString& Text) = 0;
     // The box that shows an error raised by a handler, titled with the application title.
     virtual void ErrorBox(QWidget* Parent, const QString& Text) = 0;
@@ -32,7 +32,7 @@ public:
 class QtDialogs : public Dialogs {
 public:
     void Information(QWidget* Parent, const QString& Text) override;
-    bool WarningYesNo(QWidget* Parent, const QString& Text) override;
+    bool WarningYesNo(QWidget* Parent, const QString& Text, bool DefaultYes) override;
     void Error(QWidget* Parent, const QString& Text) override;
     void ErrorBox(QWidget* Parent, const QString& Text) override;
     std::optional<QString> OpenFile(QWidget* Parent, const TOpenDialogSettings& Settings) override;

@@ -25,8 +25,9 @@ public:
     ~FakeDialogs() override { SetAppDialogs(nullptr); }
 
     void Information(QWidget*, const QString& Text) override { Log.push_back({"Information", Text}); }
-    bool WarningYesNo(QWidget*, const QString& Text) override {
+    bool WarningYesNo(QWidget*, const QString& Text, bool DefaultYes) override {
         Log.push_back({"Warning", Text});
+        YesDefaults.push_back(DefaultYes);
         if (YesNoAnswers.empty())
             return false;
         const bool Answer = YesNoAnswers.front();
@@ -54,6 +55,7 @@ public:
 
     std::vector<Shown> Log;
     std::deque<bool> YesNoAnswers;
+    std::vector<bool> YesDefaults;   // of each question asked, in order
     std::deque<QString> OpenAnswers; // the files chosen, in turn; none left: cancelled
     TOpenDialogSettings LastOpen;
 };

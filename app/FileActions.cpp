@@ -1,0 +1,125 @@
+#include "app/FileActions.h"
+
+#include "model/Exception.h"
+#include "model/OptionsDocument.h"
+#include "platform/DisplayText.h"
+#include "platform/FileIo.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// The file as it stands now, read once: it is compared, then copied to the default and backup copies.
+// Nothing when there is no file or it cannot be read; the copy that cannot be made then says so.
+std::optional<std::string> ReadForSave(const OptionsDocument& Document, const std::string& Path) {
+    if (!FileExists(Path))
+        return std::nullopt;
+    // A Load that failed before the document was filled leaves another file's text in it.
+    if (Document.SourcePath() != Path)
+        throw Exception("The options file was not loaded, so it cannot be saved. Load it again first");
+    try {
+        return ReadFileBytes(Path);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+bool MayOverwrite(const OptionsDocument& Document, const std::optional<std::string>& OnDisk,
+                  FilePrompts& Prompts) {
+    return !OnDisk || Document.StillHolds(*OnDisk) ||
+           Prompts.Question("The options file has been changed by another program since it was "
+                            "loaded.\r\n\r\nDo you want to overwrite those changes?",
+                            true);
+}
+
+struct CopyPaths {
+    std::string DefaultCopy;
+    std::string Backup;
+    unsigned Mode; // the options file's, for new copies
+};
+
+CopyPaths CopyPathsOf(const std::string& Path) {
+    CopyPaths Copies{ChangeFileExt(Path, ".def"), ChangeFileExt(Path, ".bak"), 0};
+    if (Copies.Backup == Path)
+        throw Exception("Unable to create backup file");
+    Copies.Mode = FileMode(Path);
+    return Copies;
+}
+
+void MakeDefaultCopy(const CopyPaths& Copies, const std::optional<std::string>& OnDisk,
+                     FilePrompts& Prompts) {
+    if (FileExists(Copies.DefaultCopy))
+        return;
+    if (!OnDisk || !ReplaceFileContent(Copies.DefaultCopy, *OnDisk, Copies.Mode))
+        throw Exception("Unable to create default options file");
+    Prompts.Information("A copy of your original options file has been saved as \"" +
+                        DisplayPath(Copies.DefaultCopy) +
+                        "\".\r\nUse the Restore Options setting to revert your Corvala "
+                        "options file back to this version");
+}
+
+void MakeBackupCopy(const CopyPaths& Copies, const std::optional<std::string>& OnDisk) {
+    if (!OnDisk || !ReplaceFileContent(Copies.Backup, *OnDisk, Copies.Mode))
+        throw Exception("Unable to create backup file");
+}
+
+void WriteFile(OptionsDocument& Document, const std::string& Path) {
+    std::string Bytes = Document.BytesToWrite();
+    const ReplaceResult Written = ReplaceFileContent(Path, Bytes);
+    if (Written.Status == ReplaceStatus::WriteFailed)
+        throw Exception("Stream write error");
+    if (!Written)
+        throw Exception("Cannot create file \"" + Path + "\". " + std::strerror(Written.Error));
+    Document.Written(std::move(Bytes));
+}
+
+void TellSaved(FilePrompts& Prompts) {
+    Prompts.Information("Your Corvala options file has been updated");
+}
+
+} // namespace
+
+std::string ReadLastPath() {
+    const std::string Settings = GetSettingsFileName();
+    return FileExists(Settings) ? IniFile(Settings).ReadString("General", "path", "") : std::string();
+}
+
+void RememberLastPath(const std::string& Path) {
+    IniFile(GetSettingsFileName()).WriteString("General", "path", Path);
+}
+
+bool LoadOptionsFile(OptionsDocument& Document, const std::string& Path) {
+    if (!FileExists(Path))
+        return false;
+    Document.Load(Path, ReadFileBytes(Path));
+    const TGroupSettings Settings = ReadGroupSettings(Path);
+    Document.ScanGroups(Settings.GroupList, Settings.Delimiter);
+    return true;
+}
+
+void SaveOptionsFile(OptionsDocument& Document, const std::string& Path, FilePrompts& Prompts,
+                     const WriteBack& Apply) {
+    const std::optional<std::string> OnDisk = ReadForSave(Document, Path);
+    if (!MayOverwrite(Document, OnDisk, Prompts))
+        return;
+    Apply(Document);
+    const CopyPaths Copies = CopyPathsOf(Path);
+    MakeDefaultCopy(Copies, OnDisk, Prompts);
+    MakeBackupCopy(Copies, OnDisk);
+    WriteFile(Document, Path);
+    TellSaved(Prompts);
+}
+
+bool RestoreOptionsFile(const std::string& Path, FilePrompts& Prompts) {
+    if (!Prompts.Question("Are you sure you want to restore your default options file?\r\n\r\n"
+                          "The application will automatically shutdown if you do",
+                          true))
+        return false;
+    if (!CopyFileContent(ChangeFileExt(Path, ".def"), Path))
+        throw Exception("Failed to restore the default options file");
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+
+class OptionsDocument;
+
+// How the file actions talk to the user: the window answers with its message boxes, a command line
+// tool on its terminal.
+class FilePrompts {
+public:
+    virtual void Information(const QString& Text) = 0;
+    // True only when the answer is Yes; DefaultYes tells which answer a plain Enter gives.
+    virtual bool Question(const QString& Text, bool DefaultYes) = 0;
+
+protected:
+    ~FilePrompts() = default;
+};
+
+// The options file named last, from the settings file; empty when there is none.
+std::string ReadLastPath();
+void RememberLastPath(const std::string& Path);
+
+// Fills the document from Path and registers its groups; false, with nothing changed, when Path is no file.
+bool LoadOptionsFile(OptionsDocument& Document, const std::string& Path);
+
+// Puts the user's choices into the document, between the overwrite question and the copies.
+using WriteBack = std::function<void(OptionsDocument& Document)>;
+
+// Writes the document to Path, keeping the one-time default copy and a fresh backup copy beside it.
+// Throws Exception with the message to show when a step fails; the file is then as it was.
+void SaveOptionsFile(OptionsDocument& Document, const std::string& Path, FilePrompts& Prompts,
+                     const WriteBack& Apply);
+
+// Puts the default copy back over Path once the user agrees; true when it was put back.
+bool RestoreOptionsFile(const std::string& Path, FilePrompts& Prompts);
