@@ -2,6 +2,10 @@
 # Installs the build into a scratch prefix and checks what a desktop needs is there and valid.
 set -euo pipefail
 build=$1
+if [ "${2:-with-help}" = no-help ]; then
+    echo "skipped: chmcmd (Debian fp-utils) was not found at configure time, so no help file was built" >&2
+    exit 77
+fi
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" > /dev/null
