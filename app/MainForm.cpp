@@ -2,7 +2,6 @@
 
 #include "app/FileActions.h"
 #include "frames/BaseOptionFrame.h"
-#include "model/Exception.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayText.h"
@@ -15,20 +14,17 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <cstring>
 #include <optional>
 
 namespace {
-constexpr QSize DesignClientSize(626, 366);
-}
 
-namespace {
+constexpr QSize DesignClientSize(626, 366);
 
 // The file actions' questions and messages, as this window's message boxes.
 class WindowPrompts : public FilePrompts {
@@ -141,7 +137,7 @@ void TfrmMain::ApplyTabOrder() {
     QList<QWidget*> Order{PageControl1->tabBar()};
     for (int Index = 1; Index < PageControl1->count(); ++Index)
         if (TfmBaseOption* Frame = FrameOfPage(Index))
-            Order << Frame->ListBox1 << Frame->reDescription;
+            Order << Frame->Inside().List << Frame->Inside().Description;
     Order << bOK << bCancel << bHelp << eIncLocation << bLoadOptions << bRestore;
     for (qsizetype I = 1; I < Order.size(); ++I)
         setTabOrder(Order[I - 1], Order[I]);
@@ -191,6 +187,11 @@ void TfrmMain::showEvent(QShowEvent* Event) {
     }
 }
 
+TfrmMain::Probe TfrmMain::Inside() const {
+    return {lOptionsFile, eIncLocation, bLoadOptions, PageControl1, mOptionsInc, bHelp,
+            bRestore,     bOK,          bCancel,      aLoad,        aSave,       aRestore};
+}
+
 std::string TfrmMain::IncLocation() const {
     return PathBytes(eIncLocation->text());
 }
@@ -214,7 +215,6 @@ void TfrmMain::ReloadOptions() {
     }
     PageControl1->setUpdatesEnabled(true);
     PageControl1->update();
-    // Set from code, so the change handler stays out of it.
     FSettingPage = true;
     if (PageControl1->count() > 1)
         PageControl1->setCurrentIndex(1);
@@ -230,7 +230,7 @@ void TfrmMain::BuildOptionPages() {
         const int Tab = PageControl1->addTab(Sheet, QString(Caption).replace('&', "&&"));
         PageControl1->setTabToolTip(Tab, Caption); // the caption may be shortened to fit
         TfmBaseOption* Frame = CreateOptionFrame(Sheet);
-        Frame->GroupName = Name;
+        Frame->SetGroupName(Name);
         Frame->SetHost(this);
         Frame->SelectFirstOption();
     }

@@ -19,34 +19,29 @@ class TfmBaseOption;
 // The one window: the file row, one page per option group, and the file actions.
 class TfrmMain : public QDialog, public IOptionsHost {
     Q_OBJECT
+    Q_INTERFACES(IOptionsHost)
 
 public:
     explicit TfrmMain(QWidget* Parent = nullptr);
     ~TfrmMain() override;
 
-    bool IsOptionEnabled(const std::string& Name, bool Nested) override {
+    bool IsOptionEnabled(const std::string& Name, bool Nested) const override {
         return FDocument.IsOptionEnabled(Name, Nested);
     }
     void GetOptionDescription(const std::string& Name, std::vector<std::string>& Lines,
-                              bool Nested) override {
+                              bool Nested) const override {
         FDocument.GetOptionDescription(Name, Lines, Nested);
     }
-    void GetGroupOptions(const std::string& GroupName, TOptionList& Options) override {
+    void GetGroupOptions(const std::string& GroupName, TOptionList& Options) const override {
         FDocument.GetGroupOptions(GroupName, Options);
     }
     void SetOptionState(const std::string& Name, bool Enabled, bool Nested) override {
         FDocument.SetOptionState(Name, Enabled, Nested);
     }
 
-    void ArrangeFileRow();
-    void ReadLastPath();
     void ReloadOptions();
     void BuildOptionPages();
     void ClearOptionPages();
-    TfmBaseOption* CreateOptionFrame(QWidget* Sheet);
-    void PageControl1Change(int Index);
-    void bHelpClick();
-    void bCancelClick();
 
     void LoadOptionsFile();
     void SaveOptionsFile();
@@ -58,6 +53,38 @@ public:
     std::string IncLocation() const;
     const RawTextBuffer& Buffer() const { return FDocument.Buffer(); }
     const std::string& HelpFile() const { return FHelpFile; }
+
+    // The window's controls, for tests and tools that drive it as a user would.
+    struct Probe {
+        QLabel* FileLabel;
+        QLineEdit* FileField;
+        QPushButton* Load;
+        QTabWidget* Pages;
+        QPlainTextEdit* RawText;
+        QPushButton* Help;
+        QPushButton* Restore;
+        QPushButton* Save;
+        QPushButton* Close;
+        QAction* LoadAction;
+        QAction* SaveAction;
+        QAction* RestoreAction;
+    };
+    Probe Inside() const;
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void CreateControls();
+    void ApplyTabOrder();
+    void FormCreate();
+    void ArrangeFileRow();
+    void ReadLastPath();
+    TfmBaseOption* CreateOptionFrame(QWidget* Sheet);
+    void PageControl1Change(int Index);
+    void bHelpClick();
+    void bCancelClick();
 
     QLabel* lOptionsFile;
     QLineEdit* eIncLocation;
@@ -73,18 +100,10 @@ public:
     QAction* aSave;
     QAction* aRestore;
 
-protected:
-    void resizeEvent(QResizeEvent* Event) override;
-    void showEvent(QShowEvent* Event) override;
-
-private:
-    void CreateControls();
-    void ApplyTabOrder();
-    void FormCreate();
-
     OptionsDocument FDocument;
     std::string FHelpFile;
     AnchorLayout FLayout;
     bool FCentred = false;
+    // Set while the code itself changes the page, so that the change handler stays out of it.
     bool FSettingPage = false;
 };

@@ -1,5 +1,6 @@
 #include "frames/BaseOptionFrame.h"
 
+#include "frames/OptionRowModel.h"
 #include "frames/OptionRowPainter.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -8,19 +9,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSplitter>
-#include <QStyleOptionButton>
-#include <qdrawutil.h>
 
 namespace {
 // Longer texts are cut for display only; the bytes stay whole.
 constexpr std::size_t MaxShownDescription = 64 * 1024;
-constexpr std::size_t MaxShownName = 1024;
 } // namespace
 
 TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
@@ -31,8 +30,11 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
     Splitter1->setChildrenCollapsible(false);
     Layout->addWidget(Splitter1);
 
-    ListBox1 = new QListWidget(Splitter1);
-    ListBox1->setItemDelegate(new TOptionRowDelegate(this));
+    ListBox1 = new QListView(Splitter1);
+    FRows = new OptionRowModel(this);
+    ListBox1->setModel(FRows);
+    FDelegate = new TOptionRowDelegate(FHover, this);
+    ListBox1->setItemDelegate(FDelegate);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -64,41 +66,33 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
             [this] { Guarded(this, [this] { aCheckNoneExecute(); }); });
     connect(ListBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& At) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(At)); });
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this,
+    connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Guarded(this, [this] { ListBox1Click(); }); });
-    // A toggle from assistive technology arrives as a changed check state of the item.
-    connect(ListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem* Row) {
-        const int Index = ListBox1->row(Row);
-        const bool Checked = Row->checkState() == Qt::Checked;
-        if (Index >= 0 && Index < RowCount() && Item(Index).Checked != Checked) {
-            Item(Index).Checked = Checked;
-            RedrawList();
-        }
-    });
 
     if (!ThemesEnabled())
-        LoadCheckBitmap();
+        FDelegate->LoadCheckBitmap(ListBox1->palette().color(QPalette::Text));
 }
 
 TfmBaseOption::~TfmBaseOption() {
     // The list may still report a selection change while it is torn down; the host is not called then.
-    Host = nullptr;
+    FHost.clear();
     ListBox1->disconnect(this);
+    ListBox1->selectionModel()->disconnect(this);
     ListBox1->viewport()->removeEventFilter(this);
     ListBox1->removeEventFilter(this);
 }
 
 IOptionsHost* TfmBaseOption::OptionsHost() const {
-    return dynamic_cast<IOptionsHost*>(Host);
+    return qobject_cast<IOptionsHost*>(FHost.data());
 }
 
 void TfmBaseOption::SetHost(QObject* Value) {
-    if (Value == Host)
+    if (Value == FHost)
         return;
-    Host = Value;
+    FHost = Value;
     if (IOptionsHost* Options = OptionsHost()) {
         TOptionList List;
-        Options->GetGroupOptions(GroupName, List);
+        Options->GetGroupOptions(FGroupName, List);
         LoadOptions(List);
     }
 }
@@ -111,31 +105,35 @@ void TfmBaseOption::LoadOptions(const TOptionList& Options) {
 void TfmBaseOption::AddOptionRow(const std::string& Name, bool Nested) {
     IOptionsHost* Options = OptionsHost();
     const bool Checked = Options && Options->IsOptionEnabled(Name, Nested);
-    FItems.push_back(std::make_unique<TOptionItem>(Name, Checked, Nested));
-    auto* Row = new QListWidgetItem(DisplayText(Name, MaxShownName));
-    // Assistive technology reads and toggles the state here; the delegate paints the row itself and
-    // ignores clicks, so the frame's own toggling rules stay the only ones.
-    Row->setFlags(Row->flags() | Qt::ItemIsUserCheckable);
-    Row->setData(Qt::CheckStateRole, Checked ? Qt::Checked : Qt::Unchecked);
-    ListBox1->addItem(Row);
+    FRows->Append(Name, Checked, Nested);
 }
 
 void TfmBaseOption::SaveOptions() {
     IOptionsHost* Options = OptionsHost();
     if (!Options)
         return;
-    for (const auto& Item : FItems)
-        Options->SetOptionState(Item->Name, Item->Checked, Item->Nested);
+    for (int Row = 0; Row < RowCount(); ++Row) {
+        const TOptionItem& Option = Item(Row);
+        Options->SetOptionState(Option.Name, Option.Checked, Option.Nested);
+    }
+}
+
+int TfmBaseOption::RowCount() const {
+    return FRows->Count();
+}
+
+const TOptionItem& TfmBaseOption::Item(int Row) const {
+    return FRows->Item(Row);
 }
 
 int TfmBaseOption::SelectedRow() const {
-    const QList<QListWidgetItem*> Selected = ListBox1->selectedItems();
-    return Selected.isEmpty() ? -1 : ListBox1->row(Selected.front());
+    const QModelIndexList Selected = ListBox1->selectionModel()->selectedIndexes();
+    return Selected.isEmpty() ? -1 : Selected.front().row();
 }
 
 void TfmBaseOption::SelectFirstOption() {
     if (SelectedRow() < 0 && RowCount() > 0)
-        ListBox1->setCurrentRow(0); // the selection change shows the description
+        ListBox1->setCurrentIndex(FRows->index(0)); // the selection change shows the description
 }
 
 void TfmBaseOption::ListBox1Click() {
@@ -153,8 +151,7 @@ void TfmBaseOption::ListBox1Click() {
 }
 
 void TfmBaseOption::SetChecked(int Row, bool Value) {
-    Item(Row).Checked = Value;
-    ListBox1->item(Row)->setData(Qt::CheckStateRole, Value ? Qt::Checked : Qt::Unchecked);
+    FRows->SetChecked(Row, Value);
 }
 
 void TfmBaseOption::RedrawList() {
@@ -174,7 +171,7 @@ int TfmBaseOption::RowAt(int X, int Y) const {
 }
 
 QRect TfmBaseOption::RowRect(int Row) const {
-    return ListBox1->visualItemRect(ListBox1->item(Row));
+    return ListBox1->visualRect(FRows->index(Row));
 }
 
 void TfmBaseOption::ListBox1MouseDown(Qt::MouseButton Button, int X, int Y) {
@@ -218,89 +215,52 @@ void TfmBaseOption::SetAllChecked(bool Value) {
     RedrawList();
 }
 
-void TfmBaseOption::LoadCheckBitmap() {
-    CheckBitmap = std::make_unique<QPixmap>(MakeCheckBitmap(ListBox1->palette().color(QPalette::Text)));
-}
-
 void TfmBaseOption::ListBox1MouseMove(int X, int Y) {
     if (!ThemesEnabled())
         return;
     const int Row = RowAt(X, Y);
     if (Row < 0) {
-        HotIndex = -1;
+        FHover.HotIndex = -1;
         SetHot(false);
         return;
     }
     const bool Inside = InHotZone(RowRect(Row), Item(Row).Nested, X, Y);
-    HotIndex = Inside ? Row : -1;
+    FHover.HotIndex = Inside ? Row : -1;
     SetHot(Inside);
 }
 
 void TfmBaseOption::ListBox1MouseLeave() {
     if (!ThemesEnabled())
         return;
-    HotIndex = -1;
+    FHover.HotIndex = -1;
     SetHot(false);
 }
 
 void TfmBaseOption::SetHot(bool Value) {
-    if (Value == Hot)
+    if (Value == FHover.Hot)
         return;
-    Hot = Value;
+    FHover.Hot = Value;
     RedrawList();
 }
 
 int TfmBaseOption::ThemedStateOf(int Index) const {
-    return ThemedCheckState(Item(Index).Checked, Hot && HotIndex == Index, QGuiApplication::mouseButtons());
+    return FDelegate->ThemedStateOf(FRows->index(Index));
 }
 
 void TfmBaseOption::ListBox1DrawItem(QPainter& Painter, int Index, const QRect& Rect, bool Selected) {
-    const QPalette& Palette = ListBox1->palette();
-    const QColor TextColor = Palette.color(Selected ? QPalette::HighlightedText : QPalette::Text);
-    Painter.fillRect(Rect, Palette.color(Selected ? QPalette::Highlight : QPalette::Base));
-    const TOptionItem& Row = Item(Index);
-    const QRect Box = CheckBoxRect(Rect, Row.Nested);
-    if (ThemesEnabled()) {
-        const int State = ThemedStateOf(Index);
-        QStyleOptionButton Option;
-        Option.initFrom(ListBox1);
-        Option.palette = CheckBoxPalette(Palette);
-        const int Width = std::min(Box.width(), ListBox1->style()->pixelMetric(QStyle::PM_IndicatorWidth));
-        const int Height = std::min(Box.height(), ListBox1->style()->pixelMetric(QStyle::PM_IndicatorHeight));
-        Option.rect = QRect(Box.left(), Box.top() + (Box.height() - Height) / 2, Width, Height);
-        Option.state = QStyle::State_Enabled | (Row.Checked ? QStyle::State_On : QStyle::State_Off);
-        Option.state.setFlag(QStyle::State_MouseOver, State % 4 >= 2);
-        Option.state.setFlag(QStyle::State_Sunken, State % 4 == 3);
-        Option.state.setFlag(QStyle::State_HasFocus, false);
-        ListBox1->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &Option, &Painter, ListBox1);
-    } else {
-        DrawClassicCheckBox(Painter, Box, Row.Checked);
-    }
-    Painter.setPen(TextColor);
-    Painter.drawText(TextRect(Rect, Row.Nested), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     ListBox1->item(Index)->text());
+    FDelegate->PaintRow(Painter, FRows->index(Index), Rect, Selected, *ListBox1);
 }
 
-void TfmBaseOption::DrawClassicCheckBox(QPainter& Painter, const QRect& Box, bool Checked) {
-    if (!CheckBitmap)
-        LoadCheckBitmap();
-    const QPalette& Palette = ListBox1->palette();
-    const QBrush Window = Palette.brush(QPalette::Base);
-    // A sunken square with the window colour inside, as the classic control draws it.
-    const int Side = std::min(Box.width(), Box.height()) - 2;
-    qDrawWinPanel(&Painter, Box.left() + 1, Box.top() + (Box.height() - Side) / 2, Side, Side, Palette, true,
-                  &Window);
-    if (!Checked)
-        return;
-    const double Dpi = ListBox1->logicalDpiX();
-    const int W = ScaledCheckSize(CheckBitmap->width(), Dpi);
-    const int H = ScaledCheckSize(CheckBitmap->height(), Dpi);
-    Painter.drawPixmap(QRect(Box.left() + 1, Box.top(), W, H), *CheckBitmap);
+TfmBaseOption::Probe TfmBaseOption::Inside() const {
+    return {ListBox1,  reDescription, PopupMenu1, aToggleSelection,
+            aCheckAll, aCheckNone,    FHover,     FDelegate->HasCheckBitmap()};
 }
 
 bool TfmBaseOption::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == ListBox1->viewport()) {
         switch (Event->type()) {
+        // Qt reports the second press of a quick pair as a double click; it is a press like any other,
+        // so that each click of the pair toggles.
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             const auto* Mouse = static_cast<QMouseEvent*>(Event);
@@ -330,7 +290,7 @@ bool TfmBaseOption::eventFilter(QObject* Watched, QEvent* Event) {
         const int Key = Press->key();
         // The menu key and Shift+F10 open the popup at the selected row, whatever the desktop makes of them.
         if (Key == Qt::Key_Menu || (Key == Qt::Key_F10 && Press->modifiers() == Qt::ShiftModifier)) {
-            const int Row = ListBox1->currentRow();
+            const int Row = ListBox1->currentIndex().row();
             PopupMenu1->popup(
                 ListBox1->viewport()->mapToGlobal(Row >= 0 ? RowRect(Row).bottomLeft() : QPoint()));
             return true;
@@ -338,24 +298,4 @@ bool TfmBaseOption::eventFilter(QObject* Watched, QEvent* Event) {
         Guarded(this, [&] { ListBox1KeyPress(Key); }); // not consumed: the list still gets the key
     }
     return QFrame::eventFilter(Watched, Event);
-}
-
-TOptionRowDelegate::TOptionRowDelegate(TfmBaseOption* Frame) : QStyledItemDelegate(Frame), FFrame(Frame) {}
-
-void TOptionRowDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
-                               const QModelIndex& Index) const {
-    Painter->save();
-    FFrame->ListBox1DrawItem(*Painter, Index.row(), Option.rect, Option.state & QStyle::State_Selected);
-    Painter->restore();
-    if (Option.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect Focus;
-        Focus.QStyleOption::operator=(Option);
-        Focus.backgroundColor = Option.palette.color(
-            (Option.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Base);
-        Option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &Focus, Painter, Option.widget);
-    }
-}
-
-QSize TOptionRowDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
-    return QSize(QStyledItemDelegate::sizeHint(Option, Index).width(), RowGeometry::RowHeight);
 }

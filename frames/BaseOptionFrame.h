@@ -1,20 +1,19 @@
 #pragma once
 
 #include "frames/GuiTypes.h"
+#include "frames/OptionRowDelegate.h"
 
 #include <QFrame>
-#include <QPixmap>
-#include <QStyledItemDelegate>
-#include <memory>
+#include <QPointer>
 #include <string>
-#include <vector>
 
 class QAction;
-class QListWidget;
+class QListView;
 class QMenu;
 class QPainter;
 class QPlainTextEdit;
 class QSplitter;
+class OptionRowModel;
 
 // One option group's page: a check row per option and the selected option's description.
 // It reaches the window only through IOptionsHost, asked for anew at every use.
@@ -25,13 +24,16 @@ public:
     explicit TfmBaseOption(QWidget* Parent = nullptr);
     ~TfmBaseOption() override;
 
+    const std::string& GroupName() const { return FGroupName; }
+    void SetGroupName(std::string Value) { FGroupName = std::move(Value); }
+    // A host that is not an IOptionsHost, or one that has gone, counts as none.
     void SetHost(QObject* Value);
     virtual void SaveOptions();
     virtual void LoadOptions(const TOptionList& Options);
     void SelectFirstOption();
 
-    int RowCount() const { return static_cast<int>(FItems.size()); }
-    TOptionItem& Item(int Row) const { return *FItems.at(static_cast<std::size_t>(Row)); }
+    int RowCount() const;
+    const TOptionItem& Item(int Row) const;
     int SelectedRow() const;
 
     // Painting and pointer handlers of the list, fed by its delegate and event filter.
@@ -50,21 +52,18 @@ public:
     // The themed state the row would be painted in now (1-3, 5-7).
     int ThemedStateOf(int Index) const;
 
-    QListWidget* ListBox1;
-    QSplitter* Splitter1;
-    QPlainTextEdit* reDescription;
-    QMenu* PopupMenu1;
-    QAction* aToggleSelection;
-    QAction* aCheckAll;
-    QAction* aCheckNone;
-
-    bool DownInBox = false;
-    int DownIndex = -1;
-    QObject* Host = nullptr;
-    std::unique_ptr<QPixmap> CheckBitmap;
-    bool Hot = false;
-    int HotIndex = -1;
-    std::string GroupName;
+    // The page's controls and pointer state, for tests and tools that drive it as a user would.
+    struct Probe {
+        QListView* List;
+        QPlainTextEdit* Description;
+        QMenu* Menu;
+        QAction* ToggleSelection;
+        QAction* CheckAll;
+        QAction* CheckNone;
+        RowHover Hover;
+        bool HasCheckBitmap;
+    };
+    Probe Inside() const;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -74,27 +73,24 @@ private:
     void AddOptionRow(const std::string& Name, bool Nested);
     void SetAllChecked(bool Value);
     void SetChecked(int Row, bool Value);
-    void LoadCheckBitmap();
     void SetHot(bool Value);
     int RowAt(int X, int Y) const;
     QRect RowRect(int Row) const;
-    void DrawClassicCheckBox(QPainter& Painter, const QRect& Box, bool Checked);
     void RedrawList();
 
-    std::vector<std::unique_ptr<TOptionItem>> FItems;
-};
+    OptionRowModel* FRows;
+    QListView* ListBox1;
+    QSplitter* Splitter1;
+    QPlainTextEdit* reDescription;
+    QMenu* PopupMenu1;
+    QAction* aToggleSelection;
+    QAction* aCheckAll;
+    QAction* aCheckNone;
+    TOptionRowDelegate* FDelegate;
 
-// Hands the list's painting to the frame and keeps every row 16 pixels high.
-class TOptionRowDelegate : public QStyledItemDelegate {
-public:
-    explicit TOptionRowDelegate(TfmBaseOption* Frame);
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
-               const QModelIndex& Index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
-    bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
-        return false; // toggling is the frame's, not the view's
-    }
-
-private:
-    TfmBaseOption* FFrame;
+    bool DownInBox = false;
+    int DownIndex = -1;
+    QPointer<QObject> FHost;
+    RowHover FHover;
+    std::string FGroupName;
 };

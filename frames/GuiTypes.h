@@ -2,23 +2,27 @@
 
 #include "model/OptionsManager.h"
 
+#include <QObject>
 #include <string>
 #include <vector>
 
 // What an option page needs from the window that holds the options file. Names are the file's bytes.
 class IOptionsHost {
 public:
-    virtual bool IsOptionEnabled(const std::string& Name, bool Nested) = 0;
+    virtual bool IsOptionEnabled(const std::string& Name, bool Nested) const = 0;
     // Lines is replaced by the description, one entry per line.
     virtual void GetOptionDescription(const std::string& Name, std::vector<std::string>& Lines,
-                                      bool Nested) = 0;
-    virtual void GetGroupOptions(const std::string& GroupName, TOptionList& Options) = 0;
+                                      bool Nested) const = 0;
+    virtual void GetGroupOptions(const std::string& GroupName, TOptionList& Options) const = 0;
     virtual void SetOptionState(const std::string& Name, bool Enabled, bool Nested) = 0;
 
 protected:
     // A frame's reference to its host never owns it.
     ~IOptionsHost() = default;
 };
+
+#define IOptionsHost_iid "org.tarnwick.CorvalaOptions.IOptionsHost"
+Q_DECLARE_INTERFACE(IOptionsHost, IOptionsHost_iid)
 
 // One row of an option page.
 class TOptionItem {

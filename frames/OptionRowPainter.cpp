@@ -2,7 +2,12 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <qdrawutil.h>
 
 using namespace RowGeometry;
 
@@ -62,4 +67,54 @@ QPixmap MakeCheckBitmap(const QColor& Mark) {
             if (Pattern[Y][X] == '#')
                 Image.setPixelColor(X + 3, Y + 3, Mark);
     return QPixmap::fromImage(Image);
+}
+
+namespace {
+
+void DrawClassicCheckBox(QPainter& Painter, const QRect& Box, bool Checked, const QWidget& List,
+                         const QPixmap& CheckBitmap) {
+    const QPalette& Palette = List.palette();
+    const QBrush Window = Palette.brush(QPalette::Base);
+    // A sunken square with the window colour inside, as the classic control draws it.
+    const int Side = std::min(Box.width(), Box.height()) - 2;
+    qDrawWinPanel(&Painter, Box.left() + 1, Box.top() + (Box.height() - Side) / 2, Side, Side, Palette, true,
+                  &Window);
+    if (!Checked)
+        return;
+    const double Dpi = List.logicalDpiX();
+    const int W = ScaledCheckSize(CheckBitmap.width(), Dpi);
+    const int H = ScaledCheckSize(CheckBitmap.height(), Dpi);
+    Painter.drawPixmap(QRect(Box.left() + 1, Box.top(), W, H), CheckBitmap);
+}
+
+void DrawThemedCheckBox(QPainter& Painter, const QRect& Box, const OptionRowLook& Look, const QWidget& List) {
+    QStyleOptionButton Option;
+    Option.initFrom(&List);
+    Option.palette = CheckBoxPalette(List.palette());
+    const QStyle* Style = List.style();
+    const int Width = std::min(Box.width(), Style->pixelMetric(QStyle::PM_IndicatorWidth));
+    const int Height = std::min(Box.height(), Style->pixelMetric(QStyle::PM_IndicatorHeight));
+    Option.rect = QRect(Box.left(), Box.top() + (Box.height() - Height) / 2, Width, Height);
+    Option.state = QStyle::State_Enabled | (Look.Checked ? QStyle::State_On : QStyle::State_Off);
+    Option.state.setFlag(QStyle::State_MouseOver, Look.ThemedState % 4 >= 2);
+    Option.state.setFlag(QStyle::State_Sunken, Look.ThemedState % 4 == 3);
+    Option.state.setFlag(QStyle::State_HasFocus, false);
+    Style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &Option, &Painter, &List);
+}
+
+} // namespace
+
+void PaintOptionRow(QPainter& Painter, const QRect& Rect, const OptionRowLook& Look, const QWidget& List,
+                    const QPixmap& CheckBitmap) {
+    const QPalette& Palette = List.palette();
+    const QColor TextColor = Palette.color(Look.Selected ? QPalette::HighlightedText : QPalette::Text);
+    Painter.fillRect(Rect, Palette.color(Look.Selected ? QPalette::Highlight : QPalette::Base));
+    const QRect Box = CheckBoxRect(Rect, Look.Nested);
+    if (Look.Themed)
+        DrawThemedCheckBox(Painter, Box, Look, List);
+    else
+        DrawClassicCheckBox(Painter, Box, Look.Checked, List, CheckBitmap);
+    Painter.setPen(TextColor);
+    Painter.drawText(TextRect(Rect, Look.Nested), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     Look.Text);
 }

@@ -3,6 +3,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QRect>
+#include <QString>
 #include <Qt>
 
 // Geometry of an option row, in list pixels, not scaled with the screen's resolution.
@@ -35,3 +36,21 @@ int ScaledCheckSize(int Pixels, double Dpi);
 
 // Our own check mark, 13 x 13, on a transparent background.
 QPixmap MakeCheckBitmap(const QColor& Mark);
+
+class QPainter;
+class QWidget;
+
+// Everything a row's picture depends on.
+struct OptionRowLook {
+    QString Text;
+    bool Checked = false;
+    bool Nested = false;
+    bool Selected = false;
+    bool Themed = true;  // the style's check box, else the classic one
+    int ThemedState = 1; // ThemedCheckState, when Themed
+};
+
+// Paints one row in List's palette and style: the background, the check box and the name. The classic
+// box draws CheckBitmap as its mark.
+void PaintOptionRow(QPainter& Painter, const QRect& Rect, const OptionRowLook& Look, const QWidget& List,
+                    const QPixmap& CheckBitmap);

@@ -2,6 +2,7 @@
 
 #include "FakeDialogs.h"
 #include "TestSupport.h"
+#include "WidgetSupport.h"
 #include "app/MainForm.h"
 #include "frames/BaseOptionFrame.h"
 
@@ -45,9 +46,9 @@ protected:
     }
     std::vector<std::string> TabCaptions() const {
         std::vector<std::string> Captions;
-        for (int I = 0; I < Window->PageControl1->count(); ++I)
-            if (Window->PageControl1->isTabVisible(I))
-                Captions.push_back(Window->PageControl1->tabText(I).toStdString());
+        for (int I = 0; I < Window->Inside().Pages->count(); ++I)
+            if (Window->Inside().Pages->isTabVisible(I))
+                Captions.push_back(Window->Inside().Pages->tabText(I).toStdString());
         return Captions;
     }
 

@@ -2,6 +2,7 @@
 
 #include "frames/GuiTypes.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QObject>
@@ -22,18 +23,26 @@ inline void Click(QWidget* Target, QPoint Down, QPoint Up, Qt::MouseButton Butto
     SendMouse(Target, QEvent::MouseButtonRelease, Button, Up);
 }
 
+inline void SelectRow(QAbstractItemView* List, int Row) {
+    List->setCurrentIndex(List->model()->index(Row, 0));
+}
+
 // A host that answers from fixed data and records every call.
 class FakeHost : public QObject, public IOptionsHost {
+    Q_OBJECT
+    Q_INTERFACES(IOptionsHost)
+
 public:
-    bool IsOptionEnabled(const std::string& Name, bool Nested) override {
+    bool IsOptionEnabled(const std::string& Name, bool Nested) const override {
         Calls.push_back("IsOptionEnabled " + Name + (Nested ? " nested" : ""));
         return Enabled.count(Name) > 0;
     }
-    void GetOptionDescription(const std::string& Name, std::vector<std::string>& Lines, bool) override {
-        Calls.push_back("GetOptionDescription " + Name);
+    void GetOptionDescription(const std::string& Name, std::vector<std::string>& Lines,
+                              bool Nested) const override {
+        Calls.push_back("GetOptionDescription " + Name + (Nested ? " nested" : ""));
         Lines = {"About " + Name + ".", "More."};
     }
-    void GetGroupOptions(const std::string& GroupName, TOptionList& List) override {
+    void GetGroupOptions(const std::string& GroupName, TOptionList& List) const override {
         Calls.push_back("GetGroupOptions " + GroupName);
         List = Options;
     }
@@ -43,5 +52,5 @@ public:
 
     TOptionList Options;
     std::set<std::string> Enabled;
-    std::vector<std::string> Calls;
+    mutable std::vector<std::string> Calls;
 };

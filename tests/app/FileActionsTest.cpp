@@ -6,7 +6,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <sys/stat.h>
@@ -45,10 +45,10 @@ protected:
     }
     // Ticks TraceCalls (row 2 of Debugging) with the space key.
     void TickTraceCalls() {
-        Window->PageControl1->setCurrentIndex(2);
-        Page(2).ListBox1->setCurrentRow(2);
+        Window->Inside().Pages->setCurrentIndex(2);
+        SelectRow(Page(2).Inside().List, 2);
         QKeyEvent Space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
-        QApplication::sendEvent(Page(2).ListBox1, &Space);
+        QApplication::sendEvent(Page(2).Inside().List, &Space);
     }
     std::string Ticked() const { return Replace(Original, "{.$define TraceCalls}", "{$define TraceCalls}"); }
     std::vector<std::string> FolderEntries() const {
@@ -66,7 +66,7 @@ protected:
 TEST_F(FileActions, FirstSaveMakesTheDefaultCopyOnceThenTheBackup) {
     OpenFixture();
     TickTraceCalls();
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     const std::string Def = Dir / "CorvalaOptions.def";
     EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"Information", DefaultCopyMessage(Def)},
                                                             {"Information", Updated}}));
@@ -75,8 +75,8 @@ TEST_F(FileActions, FirstSaveMakesTheDefaultCopyOnceThenTheBackup) {
     EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.bak"), Original);
 
     Dialogs.Log.clear();
-    Page(1).aCheckNone->trigger();
-    Window->aSave->trigger();
+    Page(1).Inside().CheckNone->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"Information", Updated}}));
     EXPECT_EQ(ReadAll(Def), Original);
     EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.bak"), Ticked());
@@ -89,7 +89,7 @@ TEST_F(FileActions, FirstSaveMakesTheDefaultCopyOnceThenTheBackup) {
 
 TEST_F(FileActions, EnterRunsSave) {
     OpenFixture();
-    Window->PageControl1->setFocus();
+    Window->Inside().Pages->setFocus();
     QTest::keyClick(Window.get(), Qt::Key_Return);
     ASSERT_FALSE(Dialogs.Log.empty());
     EXPECT_EQ(Dialogs.Log.back().Text, Updated);
@@ -97,14 +97,14 @@ TEST_F(FileActions, EnterRunsSave) {
 
 TEST_F(FileActions, DefFileIsItsOwnDefaultCopy) {
     OpenFixture("opts.def");
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"Information", Updated}}));
     EXPECT_EQ(ReadAll(Dir / "opts.bak"), Original);
 }
 
 TEST_F(FileActions, SaveWithAnEmptyPathCreatesNothing) {
     Open();
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Log,
               (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create default options file."}}));
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"config"}));
@@ -113,7 +113,7 @@ TEST_F(FileActions, SaveWithAnEmptyPathCreatesNothing) {
 TEST_F(FileActions, BakFileCannotBeItsOwnBackupAndNothingChanges) {
     OpenFixture("opts.bak");
     TickTraceCalls();
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create backup file."}}));
     EXPECT_EQ(ReadAll(Path), Original);
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"config", "opts.bak"}));
@@ -122,12 +122,12 @@ TEST_F(FileActions, BakFileCannotBeItsOwnBackupAndNothingChanges) {
 TEST_F(FileActions, FileDeletedAfterLoadIsNotRecreated) {
     OpenFixture();
     std::filesystem::remove(Path);
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Log,
               (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create default options file."}}));
     WriteAll(Dir / "CorvalaOptions.def", Original);
     Dialogs.Log.clear();
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create backup file."}}));
     EXPECT_FALSE(std::filesystem::exists(Path));
 }
@@ -139,12 +139,12 @@ TEST_F(FileActions, SaveOfAnLfFileChangesOnlyTheTickedLine) {
     Original = Lf;
     StorePath(Path);
     Open();
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(ReadAll(Path), Lf);
     EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.bak"), Lf);
 
     TickTraceCalls();
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(ReadAll(Path), Ticked());
     EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.def"), Lf);
 }
@@ -168,7 +168,7 @@ TEST_F(FileActions, LineBreaksFollowTheFileAndAMissingFinalBreakStaysMissing) {
         std::filesystem::remove(Dir / "breaks.def");
         StorePath(Path);
         Open();
-        Window->aSave->trigger();
+        Window->Inside().SaveAction->trigger();
         EXPECT_EQ(ReadAll(Path), C.After);
         EXPECT_EQ(ReadAll(Dir / "breaks.bak"), C.Before);
         EXPECT_EQ(ReadAll(Dir / "breaks.def"), C.Before);
@@ -183,7 +183,7 @@ TEST_F(FileActions, SaveKeepsPermissionBitsAndSymbolicLinks) {
     StorePath(Dir / "links/current.inc");
     Open();
     TickTraceCalls();
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_TRUE(std::filesystem::is_symlink(Dir / "links/current.inc"));
     EXPECT_EQ(std::filesystem::read_symlink(Dir / "links/current.inc"), Path);
     EXPECT_EQ(ReadAll(Path), Ticked());
@@ -198,20 +198,20 @@ TEST_F(FileActions, ChangeByAnotherProgramIsOverwrittenOnlyWhenConfirmed) {
     TickTraceCalls();
     const std::string Theirs = Original + "{their line}\r\n";
     WriteAll(Path, Theirs);
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     ASSERT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Warning"}));
     EXPECT_EQ(ReadAll(Path), Theirs);
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"CorvalaOptions.inc", "config"}));
 
     Dialogs.Log.clear();
     Dialogs.YesNoAnswers = {true};
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Warning", "Information", "Information"}));
     EXPECT_EQ(ReadAll(Path), Ticked());
     EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.bak"), Theirs);
 
     Dialogs.Log.clear();
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Information"})) << "our own save is no change";
 }
 
@@ -222,11 +222,11 @@ TEST_F(FileActions, SaveAfterALoadThatDidNotReadTheFileIsRefused) {
     SetFileFaultHook(
         [&](FileStep Step, const std::string& At) { return Step == FileStep::Read && At == Other; });
     Dialogs.OpenAnswers = {QString::fromStdString(Other)};
-    Window->aLoad->trigger();
+    Window->Inside().LoadAction->trigger();
     SetFileFaultHook(nullptr);
     ASSERT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Open", "ErrorBox"}));
     Dialogs.Log.clear();
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     ASSERT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"ErrorBox"}));
     EXPECT_TRUE(Dialogs.Log[0].Text.contains("not loaded"));
     EXPECT_EQ(ReadAll(Other), "---Debugging Options---\r\n{$define Other}\r\n");
@@ -236,7 +236,7 @@ TEST_F(FileActions, SaveAfterALoadThatDidNotReadTheFileIsRefused) {
 TEST_F(FileActions, RestoreAnsweredNoDoesNothing) {
     OpenFixture();
     WriteAll(Dir / "CorvalaOptions.def", "default");
-    Window->aRestore->trigger();
+    Window->Inside().RestoreAction->trigger();
     EXPECT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Warning"}));
     EXPECT_EQ(Dialogs.Log[0].Text, "Are you sure you want to restore your default options file?\r\n\r\nThe "
                                    "application will automatically shutdown if you do");
@@ -248,7 +248,7 @@ TEST_F(FileActions, RestoreYesPutsTheDefaultCopyBackAndCloses) {
     OpenFixture();
     WriteAll(Dir / "CorvalaOptions.def", "default");
     Dialogs.YesNoAnswers = {true};
-    Window->aRestore->trigger();
+    Window->Inside().RestoreAction->trigger();
     EXPECT_EQ(ReadAll(Path), "default");
     EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.def"), "default");
     EXPECT_FALSE(Window->isVisible());
@@ -258,7 +258,7 @@ TEST_F(FileActions, RestoreYesPutsTheDefaultCopyBackAndCloses) {
 TEST_F(FileActions, RestoreWithoutDefaultCopyFailsAndTheProgramGoesOn) {
     OpenFixture();
     Dialogs.YesNoAnswers = {true};
-    Window->aRestore->trigger();
+    Window->Inside().RestoreAction->trigger();
     EXPECT_EQ(Dialogs.Log.back(),
               (FakeDialogs::Shown{"ErrorBox", "Failed to restore the default options file."}));
     EXPECT_EQ(ReadAll(Path), Original);
@@ -269,7 +269,7 @@ TEST_F(FileActions, LoadCancelledChangesNothing) {
     OpenFixture();
     const std::string Settings = ReadAll(SettingsFile());
     TfmBaseOption* First = &Page(1);
-    Window->aLoad->trigger();
+    Window->Inside().LoadAction->trigger();
     EXPECT_EQ(Dialogs.LastOpen.Title, "Find Corvala options file...");
     EXPECT_EQ(Dialogs.LastOpen.Filter, "*.inc");
     EXPECT_EQ(Dialogs.LastOpen.DefaultSuffix, "inc");
@@ -286,10 +286,10 @@ TEST_F(FileActions, LoadOfASecondFileReplacesThePages) {
     WriteAll(Other, "---Debugging Options---\r\n{$define Other}\r\n---Memory Leak Reporting---\r\n"
                     "  {.$define Leaky}\r\n---Option Grouping---\r\n");
     Dialogs.OpenAnswers = {QString::fromStdString(Other)};
-    Window->aLoad->trigger();
+    Window->Inside().LoadAction->trigger();
     EXPECT_EQ(TabCaptions(), (std::vector<std::string>{"Debugging", "Memory Leak Reporting"}));
-    EXPECT_EQ(Window->PageControl1->count(), 3);
-    EXPECT_EQ(Window->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(Window->Inside().Pages->count(), 3);
+    EXPECT_EQ(Window->Inside().Pages->currentIndex(), 1);
     EXPECT_EQ(Page(1).Item(0).Name, "Other");
     EXPECT_EQ(Window->FrameOfPage(0), nullptr);
     EXPECT_EQ(Window->IncLocation(), Other);
@@ -299,14 +299,14 @@ TEST_F(FileActions, LoadOfASecondFileReplacesThePages) {
 TEST_F(FileActions, FolderWhereACopyMustGoIsReported) {
     OpenFixture();
     std::filesystem::create_directory(Dir / "CorvalaOptions.def");
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Log,
               (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create default options file."}}));
     std::filesystem::remove(Dir / "CorvalaOptions.def");
     WriteAll(Dir / "CorvalaOptions.def", Original);
     std::filesystem::create_directory(Dir / "CorvalaOptions.bak");
     Dialogs.Log.clear();
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create backup file."}}));
     EXPECT_EQ(ReadAll(Path), Original);
 }
@@ -315,7 +315,7 @@ TEST_F(FileActions, PathThroughARegularFileCreatesNothing) {
     WriteAll(Dir / "plain", "not a folder");
     StorePath(Dir / "plain/opts.inc");
     Open();
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Log,
               (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create default options file."}}));
     EXPECT_EQ(ReadAll(Dir / "plain"), "not a folder");
@@ -334,7 +334,7 @@ TEST_F(FileActions, EveryFailingFileStepLeavesTheFileWholeAndIsReported) {
             Dialogs.Log.clear();
             int Seen = 0;
             SetFileFaultHook([&](FileStep At, const std::string&) { return At == Step && ++Seen == Nth; });
-            Window->aSave->trigger();
+            Window->Inside().SaveAction->trigger();
             SetFileFaultHook(nullptr);
             ++Runs;
             const bool Fired = Seen >= Nth;

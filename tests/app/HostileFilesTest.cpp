@@ -2,7 +2,7 @@
 #include "platform/FileIo.h"
 
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 
 namespace {
@@ -57,11 +57,13 @@ TEST_F(HostileFiles, NulAndHighBytesInNamesAndComments) {
     ASSERT_EQ(TabCaptions(), std::vector<std::string>{"Miscellaneous"});
     ASSERT_EQ(Page(1).RowCount(), 3);
     EXPECT_EQ(Page(1).Item(0).Name, "Odd\0Name"s);
-    EXPECT_EQ(Page(1).ListBox1->item(1)->text(), QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
-    EXPECT_EQ(Page(1).ListBox1->item(2)->text(), QString::fromUtf8("caf\xc3\xa9"));
-    EXPECT_TRUE(Page(1).reDescription->toPlainText().startsWith("Nul "));
+    EXPECT_EQ(Page(1).Inside().List->model()->index(1, 0).data().toString(),
+              QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
+    EXPECT_EQ(Page(1).Inside().List->model()->index(2, 0).data().toString(),
+              QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_TRUE(Page(1).Inside().Description->toPlainText().startsWith("Nul "));
     // Saving back what was read changes only line breaks, and there were none to change.
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(ReadAll(Path), Bytes);
 }
 
@@ -75,7 +77,7 @@ TEST_F(HostileFiles, TwentyMegabytes) {
     Clock.start();
     OpenOn(Bytes);
     EXPECT_EQ(TabCaptions().size(), 5u);
-    Window->PageControl1->setCurrentIndex(5);
+    Window->Inside().Pages->setCurrentIndex(5);
     EXPECT_EQ(Page(5).SelectedRow(), 0);
     EXPECT_LT(Clock.elapsed(), 60000);
     ExpectFileUnchanged(Bytes);
@@ -91,11 +93,11 @@ TEST_F(HostileFiles, FiveMegabyteLineInAComment) {
     OpenOn(Bytes);
     ASSERT_FALSE(TabCaptions().empty());
     EXPECT_EQ(Page(1).Item(0).Name, "Huge");
-    const QString Shown = Page(1).reDescription->toPlainText();
+    const QString Shown = Page(1).Inside().Description->toPlainText();
     EXPECT_TRUE(Shown.startsWith("www") && Shown.endsWith(QChar(0x2026))) << Shown.size();
     EXPECT_LE(Shown.size(), 64 * 1024 + 1);
-    Page(1).ListBox1->setCurrentRow(1);
-    Page(1).ListBox1->setCurrentRow(0);
+    SelectRow(Page(1).Inside().List, 1);
+    SelectRow(Page(1).Inside().List, 0);
     EXPECT_LT(Clock.elapsed(), 60000);
     ExpectFileUnchanged(Bytes);
 }
@@ -106,9 +108,9 @@ TEST_F(HostileFiles, FiveMegabyteOptionName) {
     OpenOn(Bytes);
     ASSERT_EQ(Page(1).RowCount(), 1);
     EXPECT_EQ(Page(1).Item(0).Name.size(), 5u << 20);
-    EXPECT_EQ(Page(1).ListBox1->item(0)->text().size(), 1025);
-    (void)Page(1).ListBox1->viewport()->grab();
-    Window->aSave->trigger();
+    EXPECT_EQ(Page(1).Inside().List->model()->index(0, 0).data().toString().size(), 1025);
+    (void)Page(1).Inside().List->viewport()->grab();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Log.back().Text, "Your Corvala options file has been updated");
     EXPECT_EQ(ReadAll(Path), Bytes);
 }
@@ -121,7 +123,7 @@ TEST_F(HostileFiles, FolderOrPathThroughAFile) {
         Open();
         EXPECT_TRUE(TabCaptions().empty());
         EXPECT_TRUE(Dialogs.Log.empty());
-        Window->aSave->trigger();
+        Window->Inside().SaveAction->trigger();
         EXPECT_EQ(Dialogs.Log.back(),
                   (FakeDialogs::Shown{"ErrorBox", "Unable to create default options file."}));
         Dialogs.Log.clear();

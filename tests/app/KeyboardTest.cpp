@@ -1,7 +1,7 @@
 #include "AppSupport.h"
 
 #include <QAccessible>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -35,12 +35,12 @@ std::string Replace(std::string Text, const std::string& From, const std::string
 
 TEST_F(Keyboard, WalkToTheThirdTabToggleTwoOptionsAndSaveWithEnter) {
     OpenFixture();
-    EXPECT_EQ(QApplication::focusWidget(), Window->PageControl1->tabBar());
+    EXPECT_EQ(QApplication::focusWidget(), Window->Inside().Pages->tabBar());
     Press(Qt::Key_Right);
     Press(Qt::Key_Right);
-    EXPECT_EQ(Window->PageControl1->currentIndex(), 3);
+    EXPECT_EQ(Window->Inside().Pages->currentIndex(), 3);
     Press(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), Page(3).ListBox1);
+    ASSERT_EQ(QApplication::focusWidget(), Page(3).Inside().List);
     Press(Qt::Key_Down);
     Press(Qt::Key_Space);
     Press(Qt::Key_Down);
@@ -62,8 +62,9 @@ TEST_F(Keyboard, TabOrderFollowsTheButtonsAndSkipsThePathField) {
         Press(Qt::Key_Tab);
         Order.push_back(QApplication::focusWidget());
     }
-    EXPECT_EQ(Order, (std::vector<QWidget*>{Window->bOK, Window->bCancel, Window->bHelp, Window->bLoadOptions,
-                                            Window->bRestore}));
+    EXPECT_EQ(Order,
+              (std::vector<QWidget*>{Window->Inside().Save, Window->Inside().Close, Window->Inside().Help,
+                                     Window->Inside().Load, Window->Inside().Restore}));
 }
 
 TEST_F(Keyboard, MnemonicsRunTheirButtons) {
@@ -84,20 +85,20 @@ TEST_F(Keyboard, MnemonicsRunTheirButtons) {
 TEST_F(Keyboard, MenuKeyAndShiftF10OpenThePopup) {
     OpenFixture();
     Press(Qt::Key_Tab);
-    QMenu* Menu = Page(1).PopupMenu1;
+    QMenu* Menu = Page(1).Inside().Menu;
     for (const auto& [Key, Modifiers] :
          {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
-        ASSERT_EQ(QApplication::focusWidget(), Page(1).ListBox1);
+        ASSERT_EQ(QApplication::focusWidget(), Page(1).Inside().List);
         Press(Key, Modifiers);
         EXPECT_TRUE(Menu->isVisible()) << Key;
         Menu->hide();
-        Page(1).ListBox1->setFocus();
+        Page(1).Inside().List->setFocus();
     }
 }
 
 TEST_F(Keyboard, RowsTellAssistiveTechnologyTheirNameAndState) {
     OpenFixture();
-    QAccessibleInterface* List = QAccessible::queryAccessibleInterface(Page(1).ListBox1);
+    QAccessibleInterface* List = QAccessible::queryAccessibleInterface(Page(1).Inside().List);
     ASSERT_NE(List, nullptr);
     ASSERT_GE(List->childCount(), 4);
     QAccessibleInterface* First = List->child(0);
@@ -107,11 +108,12 @@ TEST_F(Keyboard, RowsTellAssistiveTechnologyTheirNameAndState) {
     EXPECT_TRUE(First->state().checked);
     EXPECT_EQ(Second->text(QAccessible::Name), "RoundToSixteen");
     EXPECT_FALSE(Second->state().checked);
-    Page(1).ListBox1->setCurrentRow(1);
-    QTest::keyClick(Page(1).ListBox1, Qt::Key_Space);
+    SelectRow(Page(1).Inside().List, 1);
+    QTest::keyClick(Page(1).Inside().List, Qt::Key_Space);
     EXPECT_TRUE(List->child(1)->state().checked);
     // a toggle made by assistive technology reaches the row
-    Page(1).ListBox1->item(0)->setCheckState(Qt::Unchecked);
+    QAbstractItemModel* Rows = Page(1).Inside().List->model();
+    Rows->setData(Rows->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
     EXPECT_FALSE(Page(1).Item(0).Checked);
 }
 

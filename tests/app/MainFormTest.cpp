@@ -4,7 +4,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,9 +19,9 @@ TEST_F(WindowTest, FirstStartCreatesTheFolderButNotTheFile) {
     Open();
     EXPECT_TRUE(std::filesystem::is_directory(SettingsFolder()));
     EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
-    EXPECT_TRUE(Window->eIncLocation->text().isEmpty());
+    EXPECT_TRUE(Window->Inside().FileField->text().isEmpty());
     EXPECT_TRUE(TabCaptions().empty());
-    EXPECT_EQ(Window->PageControl1->count(), 1);
+    EXPECT_EQ(Window->Inside().Pages->count(), 1);
     EXPECT_TRUE(Dialogs.Log.empty());
     EXPECT_EQ(Window->windowTitle(), "Corvala Options");
 }
@@ -30,11 +30,11 @@ TEST_F(WindowTest, StoredPathOpensTheFileOnItsFirstPage) {
     StorePath(CopyFixture());
     Open();
     EXPECT_EQ(TabCaptions(), FixtureTabs);
-    EXPECT_EQ(Window->PageControl1->currentIndex(), 1);
-    EXPECT_EQ(Page(1).GroupName, "Miscellaneous");
+    EXPECT_EQ(Window->Inside().Pages->currentIndex(), 1);
+    EXPECT_EQ(Page(1).GroupName(), "Miscellaneous");
     EXPECT_EQ(Page(1).SelectedRow(), 0);
     EXPECT_EQ(
-        Page(1).reDescription->toPlainText().toStdString(),
+        Page(1).Inside().Description->toPlainText().toStdString(),
         "Keep the allocator's bookkeeping in a separate block so that it never shares a cache line with user "
         "data.");
     EXPECT_EQ(Page(5).RowCount(), 3);
@@ -54,7 +54,7 @@ TEST_F(WindowTest, SettingsWithoutPathLeaveThePathEmpty) {
     std::filesystem::create_directories(SettingsFolder());
     WriteAll(SettingsFile(), "[OptionName]\nMiscellaneous Options=\n");
     Open();
-    EXPECT_TRUE(Window->eIncLocation->text().isEmpty());
+    EXPECT_TRUE(Window->Inside().FileField->text().isEmpty());
     EXPECT_TRUE(TabCaptions().empty());
 }
 
@@ -84,9 +84,9 @@ TEST_F(WindowTest, SettingsFolderThatCannotBeMadeIsReportedAndTheWindowOpens) {
 
 TEST_F(WindowTest, FileRowIsLaidOutBetweenLabelAndButtonAndFollowsTheAnchors) {
     Open();
-    const QRect Label = Window->lOptionsFile->geometry();
-    const QRect Edit = Window->eIncLocation->geometry();
-    const QRect Load = Window->bLoadOptions->geometry();
+    const QRect Label = Window->Inside().FileLabel->geometry();
+    const QRect Edit = Window->Inside().FileField->geometry();
+    const QRect Load = Window->Inside().Load->geometry();
     EXPECT_EQ(Edit.left(), Label.left() + Label.width() + 6);
     EXPECT_EQ(Edit.left() + Edit.width() + 6, Load.left());
     EXPECT_EQ(Load.top(), 7);
@@ -95,25 +95,25 @@ TEST_F(WindowTest, FileRowIsLaidOutBetweenLabelAndButtonAndFollowsTheAnchors) {
 
     Window->resize(726, 466);
     QApplication::processEvents();
-    EXPECT_EQ(Window->bOK->geometry(), QRect(562, 433, 75, 25));
-    EXPECT_EQ(Window->bHelp->geometry(), QRect(8, 433, 75, 25));
-    EXPECT_EQ(Window->PageControl1->geometry(), QRect(8, 37, 710, 390));
-    EXPECT_EQ(Window->eIncLocation->width(), Edit.width() + 100);
-    EXPECT_EQ(Window->bLoadOptions->geometry().left(), Load.left() + 100);
+    EXPECT_EQ(Window->Inside().Save->geometry(), QRect(562, 433, 75, 25));
+    EXPECT_EQ(Window->Inside().Help->geometry(), QRect(8, 433, 75, 25));
+    EXPECT_EQ(Window->Inside().Pages->geometry(), QRect(8, 37, 710, 390));
+    EXPECT_EQ(Window->Inside().FileField->width(), Edit.width() + 100);
+    EXPECT_EQ(Window->Inside().Load->geometry().left(), Load.left() + 100);
 }
 
 TEST_F(WindowTest, CaptionsHintsAndDefaultButton) {
     Open();
-    EXPECT_EQ(Window->lOptionsFile->text(), "Corvala &Option File:");
-    EXPECT_EQ(Window->bLoadOptions->text(), "&Load");
-    EXPECT_EQ(Window->bLoadOptions->toolTip(), "Load options file");
-    EXPECT_EQ(Window->bOK->text(), "&Save");
-    EXPECT_EQ(Window->bOK->toolTip(), "Save your changes");
-    EXPECT_EQ(Window->bRestore->toolTip(), "Restore to the your original Corvala options file");
-    EXPECT_EQ(Window->bHelp->toolTip(), "Displays the help file");
-    EXPECT_EQ(Window->bCancel->text(), "Close");
-    EXPECT_TRUE(Window->bOK->isDefault());
-    EXPECT_FALSE(Window->eIncLocation->isEnabled());
+    EXPECT_EQ(Window->Inside().FileLabel->text(), "Corvala &Option File:");
+    EXPECT_EQ(Window->Inside().Load->text(), "&Load");
+    EXPECT_EQ(Window->Inside().Load->toolTip(), "Load options file");
+    EXPECT_EQ(Window->Inside().Save->text(), "&Save");
+    EXPECT_EQ(Window->Inside().Save->toolTip(), "Save your changes");
+    EXPECT_EQ(Window->Inside().Restore->toolTip(), "Restore to the your original Corvala options file");
+    EXPECT_EQ(Window->Inside().Help->toolTip(), "Displays the help file");
+    EXPECT_EQ(Window->Inside().Close->text(), "Close");
+    EXPECT_TRUE(Window->Inside().Save->isDefault());
+    EXPECT_FALSE(Window->Inside().FileField->isEnabled());
     EXPECT_FALSE(Window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(Window->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
@@ -121,19 +121,19 @@ TEST_F(WindowTest, CaptionsHintsAndDefaultButton) {
 TEST_F(WindowTest, TabSwitchSelectsTheFirstRowOnlyWhenNoneIsSelected) {
     StorePath(CopyFixture());
     Open();
-    Page(2).ListBox1->clearSelection();
-    Page(3).ListBox1->setCurrentRow(2);
-    Window->PageControl1->setCurrentIndex(2);
+    Page(2).Inside().List->clearSelection();
+    SelectRow(Page(3).Inside().List, 2);
+    Window->Inside().Pages->setCurrentIndex(2);
     EXPECT_EQ(Page(2).SelectedRow(), 0);
-    EXPECT_FALSE(Page(2).reDescription->toPlainText().isEmpty());
-    Window->PageControl1->setCurrentIndex(3);
+    EXPECT_FALSE(Page(2).Inside().Description->toPlainText().isEmpty());
+    Window->Inside().Pages->setCurrentIndex(3);
     EXPECT_EQ(Page(3).SelectedRow(), 2);
 }
 
 TEST_F(WindowTest, EscapeClosesWithoutAQuestion) {
     StorePath(CopyFixture());
     Open();
-    Page(1).aCheckAll->trigger();
+    Page(1).Inside().CheckAll->trigger();
     QTest::keyClick(Window.get(), Qt::Key_Escape);
     EXPECT_FALSE(Window->isVisible());
     EXPECT_TRUE(Dialogs.Log.empty());
@@ -154,7 +154,7 @@ TEST_F(WindowTest, HelpOpensTheCompiledHelpBesideTheProgramOrSaysWhereItIsMissin
     const std::string Help = Window->HelpFile();
     ASSERT_EQ(Help, QCoreApplication::applicationFilePath().toStdString() + ".chm");
     std::filesystem::remove(Help);
-    Window->bHelp->click();
+    Window->Inside().Help->click();
     ASSERT_EQ(Dialogs.Log.size(), 1u);
     EXPECT_EQ(
         Dialogs.Log[0],
@@ -163,7 +163,7 @@ TEST_F(WindowTest, HelpOpensTheCompiledHelpBesideTheProgramOrSaysWhereItIsMissin
     UrlCatcher Catcher;
     QDesktopServices::setUrlHandler("file", &Catcher, "Open");
     WriteAll(Help, "help");
-    Window->bHelp->click();
+    Window->Inside().Help->click();
     std::filesystem::remove(Help);
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(Catcher.Opened.size(), 1u);

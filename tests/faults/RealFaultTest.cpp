@@ -2,7 +2,7 @@
 #include "faults/SmallDisk.h"
 
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QListView>
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -42,7 +42,7 @@ protected:
         WriteAll(Path, Original);
         StorePath(Path);
         Open();
-        Page(1).aToggleSelection->trigger();
+        Page(1).Inside().ToggleSelection->trigger();
     }
     void TearDown() override {
         WindowTest::TearDown();
@@ -81,28 +81,28 @@ TEST_F(RealFaults, FullDiskAtEachCopy) {
         GTEST_SKIP() << "no small disk: " << SmallDiskRefusal;
     OpenAt(SmallDiskFolder);
     FillLeaving(0);
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(LastMessage(), "Unable to create default options file.");
     ExpectOldFileAndNoTemporaries();
 
     std::filesystem::remove(SmallDiskFolder + "/filler");
     WriteAll(SmallDiskFolder + "/CorvalaOptions.def", "def");
     FillLeaving(0);
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(LastMessage(), "Unable to create backup file.");
     ExpectOldFileAndNoTemporaries();
 
     // Room for the backup copy but not for the new file beside the old one.
     std::filesystem::remove(SmallDiskFolder + "/filler");
     FillLeaving(2);
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(LastMessage(), "Stream write error.");
     ExpectOldFileAndNoTemporaries();
     EXPECT_EQ(ReadAll(SmallDiskFolder + "/CorvalaOptions.bak"), Original);
 
     std::filesystem::remove(SmallDiskFolder + "/filler");
     Dialogs.Log.clear();
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     EXPECT_EQ(LastMessage(), "Your Corvala options file has been updated");
     EXPECT_NE(ReadAll(Path), Original);
 }
@@ -112,7 +112,7 @@ TEST_F(RealFaults, ImmutableFolder) {
     OpenAt(Dir / "locked");
     if (!SetInodeFlag(Dir / "locked", FS_IMMUTABLE_FL, true))
         GTEST_SKIP() << "the file system refuses chattr +i: " << std::strerror(errno);
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     const std::string Message = LastMessage();
     SetInodeFlag(Dir / "locked", FS_IMMUTABLE_FL, false);
     EXPECT_EQ(Message, "Unable to create default options file.");
@@ -123,7 +123,7 @@ TEST_F(RealFaults, AppendOnlyFileIsNotReplaced) {
     OpenAt(Dir.Path().string());
     if (!SetInodeFlag(Path, FS_APPEND_FL, true))
         GTEST_SKIP() << "the file system refuses chattr +a: " << std::strerror(errno);
-    Window->aSave->trigger();
+    Window->Inside().SaveAction->trigger();
     const std::string Message = LastMessage();
     SetInodeFlag(Path, FS_APPEND_FL, false);
     EXPECT_EQ(Message, "Cannot create file \"" + Path + "\". Operation not permitted.");

@@ -4,7 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ protected:
         Host.Options = {{"First", 0}, {"Second", 1}, {"Third", 0}, {"Fourth", 2}, {"Fifth", 0}};
         Host.Enabled = {"First", "Third"};
         Frame.resize(429, 209);
-        Frame.GroupName = "Debugging";
+        Frame.SetGroupName("Debugging");
         Frame.show();
     }
 
@@ -25,8 +25,10 @@ protected:
         Frame.SetHost(&Host);
         QApplication::processEvents();
     }
-    QWidget* Viewport() const { return Frame.ListBox1->viewport(); }
-    QRect Row(int Index) const { return Frame.ListBox1->visualItemRect(Frame.ListBox1->item(Index)); }
+    QWidget* Viewport() const { return Frame.Inside().List->viewport(); }
+    QRect Row(int Index) const {
+        return Frame.Inside().List->visualRect(Frame.Inside().List->model()->index(Index, 0));
+    }
     std::vector<bool> Checks() const {
         std::vector<bool> Result;
         for (int R = 0; R < Frame.RowCount(); ++R)
@@ -35,7 +37,7 @@ protected:
     }
     void Key(int KeyCode) {
         QKeyEvent Press(QEvent::KeyPress, KeyCode, Qt::NoModifier, KeyCode == Qt::Key_Space ? " " : "");
-        QApplication::sendEvent(Frame.ListBox1, &Press);
+        QApplication::sendEvent(Frame.Inside().List, &Press);
     }
 
     FakeDialogs Dialogs;
@@ -52,7 +54,7 @@ TEST_F(FrameTest, SetHostFillsRowsOnceInHostOrder) {
                                                     "IsOptionEnabled Fourth", "IsOptionEnabled Fifth"}));
     EXPECT_EQ(Checks(), (std::vector<bool>{true, false, true, false, false}));
     EXPECT_FALSE(Frame.Item(3).Nested) << "only the value 1 is nested";
-    EXPECT_EQ(Frame.ListBox1->item(0)->data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(Frame.Inside().List->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(Frame.SelectedRow(), -1);
 }
 
@@ -65,16 +67,16 @@ TEST_F(FrameTest, ObjectWithoutTheInterfaceGivesNoRowsAndWritesNothing) {
     EXPECT_FALSE(Frame.Item(0).Checked);
     Frame.SaveOptions();
     Frame.SelectFirstOption();
-    EXPECT_TRUE(Frame.reDescription->toPlainText().isEmpty());
+    EXPECT_TRUE(Frame.Inside().Description->toPlainText().isEmpty());
 }
 
 TEST_F(FrameTest, SelectionShowsOnlyTheHostsDescription) {
     Attach();
     Frame.SelectFirstOption();
     EXPECT_EQ(Frame.SelectedRow(), 0);
-    EXPECT_EQ(Frame.reDescription->toPlainText(), "About First.\nMore.");
-    Frame.ListBox1->setCurrentRow(3);
-    EXPECT_EQ(Frame.reDescription->toPlainText(), "About Fourth.\nMore.");
+    EXPECT_EQ(Frame.Inside().Description->toPlainText(), "About First.\nMore.");
+    SelectRow(Frame.Inside().List, 3);
+    EXPECT_EQ(Frame.Inside().Description->toPlainText(), "About Fourth.\nMore.");
     Host.Calls.clear();
     Frame.SelectFirstOption();
     EXPECT_EQ(Frame.SelectedRow(), 3);
@@ -84,9 +86,9 @@ TEST_F(FrameTest, SelectionShowsOnlyTheHostsDescription) {
 TEST_F(FrameTest, EmptyGroupKeepsTheMemo) {
     Host.Options.clear();
     Attach();
-    Frame.reDescription->setPlainText("kept");
+    Frame.Inside().Description->setPlainText("kept");
     Frame.SelectFirstOption();
-    EXPECT_EQ(Frame.reDescription->toPlainText(), "kept");
+    EXPECT_EQ(Frame.Inside().Description->toPlainText(), "kept");
 }
 
 struct ZoneCase {
@@ -137,22 +139,22 @@ TEST_F(FrameTest, SpaceTogglesOnlyTheSelectedRow) {
     Attach();
     Key(Qt::Key_Space);
     EXPECT_EQ(Checks(), (std::vector<bool>{true, false, true, false, false}));
-    Frame.ListBox1->setCurrentRow(1);
+    SelectRow(Frame.Inside().List, 1);
     Key(Qt::Key_Space);
     EXPECT_EQ(Checks(), (std::vector<bool>{true, true, true, false, false}));
     EXPECT_EQ(Frame.SelectedRow(), 1);
-    EXPECT_EQ(Frame.ListBox1->item(1)->data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(Frame.Inside().List->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
 }
 
 TEST_F(FrameTest, PopupCommands) {
     Attach();
-    Frame.aToggleSelection->trigger();
+    Frame.Inside().ToggleSelection->trigger();
     EXPECT_EQ(Checks(), (std::vector<bool>{false, true, false, true, true}));
-    Frame.aCheckNone->trigger();
+    Frame.Inside().CheckNone->trigger();
     EXPECT_EQ(Checks(), std::vector<bool>(5, false));
-    Frame.aCheckAll->trigger();
+    Frame.Inside().CheckAll->trigger();
     EXPECT_EQ(Checks(), std::vector<bool>(5, true));
-    const QList<QAction*> Items = Frame.PopupMenu1->actions();
+    const QList<QAction*> Items = Frame.Inside().Menu->actions();
     ASSERT_EQ(Items.size(), 4);
     EXPECT_EQ(Items[0]->text(), "Toggle Selection");
     EXPECT_TRUE(Items[1]->isSeparator());
@@ -166,10 +168,10 @@ TEST_F(FrameTest, PopupCommands) {
 TEST_F(FrameTest, MenuKeyOpensThePopup) {
     Attach();
     QContextMenuEvent Event(QContextMenuEvent::Keyboard, Row(0).center(),
-                            Frame.ListBox1->mapToGlobal(Row(0).center()));
-    QApplication::sendEvent(Frame.ListBox1, &Event);
-    EXPECT_TRUE(Frame.PopupMenu1->isVisible());
-    Frame.PopupMenu1->hide();
+                            Frame.Inside().List->mapToGlobal(Row(0).center()));
+    QApplication::sendEvent(Frame.Inside().List, &Event);
+    EXPECT_TRUE(Frame.Inside().Menu->isVisible());
+    Frame.Inside().Menu->hide();
 }
 
 TEST_F(FrameTest, SaveSendsEveryRowInOrder) {

@@ -3,7 +3,7 @@
 #include "frames/BaseOptionFrame.h"
 #include "frames/OptionRowPainter.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QStyle>
 #include <QStyleFactory>
 #include <gtest/gtest.h>
@@ -72,9 +72,11 @@ protected:
         OriginalStyle = QApplication::style()->name();
         QApplication::setStyle(QStyleFactory::create("Windows"));
     }
-    QRect Row(int Index) const { return Frame->ListBox1->visualItemRect(Frame->ListBox1->item(Index)); }
+    QRect Row(int Index) const {
+        return Frame->Inside().List->visualRect(Frame->Inside().List->model()->index(Index, 0));
+    }
     void Move(int X, int Y) {
-        SendMouse(Frame->ListBox1->viewport(), QEvent::MouseMove, Qt::NoButton, {X, Y});
+        SendMouse(Frame->Inside().List->viewport(), QEvent::MouseMove, Qt::NoButton, {X, Y});
         QApplication::processEvents();
     }
 
@@ -90,47 +92,47 @@ TEST_F(RowDrawingFrame, HotZoneIsTheMiddleTwelveLinesAndOnlyItsChangesRepaint) {
     const int Top = Row(1).top();
     Move(100, Top + 5); // the view repaints a row it hovers by itself; stay on one row from here
     PaintCounter Paints;
-    Frame->ListBox1->viewport()->installEventFilter(&Paints);
+    Frame->Inside().List->viewport()->installEventFilter(&Paints);
     Move(25, Top + 1);
-    EXPECT_FALSE(Frame->Hot);
-    EXPECT_EQ(Frame->HotIndex, -1);
+    EXPECT_FALSE(Frame->Inside().Hover.Hot);
+    EXPECT_EQ(Frame->Inside().Hover.HotIndex, -1);
     EXPECT_EQ(Paints.Count, 0);
     Move(25, Top + 2);
-    EXPECT_TRUE(Frame->Hot);
-    EXPECT_EQ(Frame->HotIndex, 1);
+    EXPECT_TRUE(Frame->Inside().Hover.Hot);
+    EXPECT_EQ(Frame->Inside().Hover.HotIndex, 1);
     EXPECT_EQ(Frame->ThemedStateOf(1), 6);
     EXPECT_EQ(Frame->ThemedStateOf(0), 5);
     EXPECT_EQ(Paints.Count, 1);
     Move(30, Top + 13);
-    EXPECT_TRUE(Frame->Hot);
+    EXPECT_TRUE(Frame->Inside().Hover.Hot);
     EXPECT_EQ(Paints.Count, 1) << "still hot: no repaint";
     Move(25, Top + 14);
-    EXPECT_FALSE(Frame->Hot);
+    EXPECT_FALSE(Frame->Inside().Hover.Hot);
     EXPECT_EQ(Paints.Count, 2);
     Move(25, Top + 5);
-    SendMouse(Frame->ListBox1->viewport(), QEvent::Leave, Qt::NoButton, {});
-    EXPECT_FALSE(Frame->Hot);
-    EXPECT_EQ(Frame->HotIndex, -1);
-    Frame->ListBox1->viewport()->removeEventFilter(&Paints);
+    SendMouse(Frame->Inside().List->viewport(), QEvent::Leave, Qt::NoButton, {});
+    EXPECT_FALSE(Frame->Inside().Hover.Hot);
+    EXPECT_EQ(Frame->Inside().Hover.HotIndex, -1);
+    Frame->Inside().List->viewport()->removeEventFilter(&Paints);
 }
 
 TEST_F(RowDrawingFrame, ThemedRowsPaintSelectionFromThePalette) {
     Build();
-    Frame->ListBox1->setCurrentRow(0);
-    const QImage Image = Frame->ListBox1->viewport()->grab().toImage();
-    const QPalette& Palette = Frame->ListBox1->palette();
+    SelectRow(Frame->Inside().List, 0);
+    const QImage Image = Frame->Inside().List->viewport()->grab().toImage();
+    const QPalette& Palette = Frame->Inside().List->palette();
     EXPECT_EQ(Image.pixelColor(200, Row(0).center().y()), Palette.color(QPalette::Highlight));
     EXPECT_EQ(Image.pixelColor(200, Row(2).center().y()), Palette.color(QPalette::Base));
 }
 
 TEST_F(RowDrawingFrame, BoxesStayVisibleOnADarkPalette) {
     Build();
-    QPalette Dark = Frame->ListBox1->palette();
+    QPalette Dark = Frame->Inside().List->palette();
     Dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
     Dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
     Dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
-    Frame->ListBox1->setPalette(Dark);
-    const QImage Image = Frame->ListBox1->viewport()->grab().toImage();
+    Frame->Inside().List->setPalette(Dark);
+    const QImage Image = Frame->Inside().List->viewport()->grab().toImage();
     // The unchecked box of row 2 must stand out from the row around it.
     const QRect Box = CheckBoxRect(Row(2), false);
     int Contrast = 0;
@@ -144,12 +146,12 @@ TEST_F(RowDrawingFrame, BoxesStayVisibleOnADarkPalette) {
 TEST_F(RowDrawingFrame, ClassicBoxesCarryTheCheckMarkAndIgnoreThePointer) {
     UseClassicStyle();
     Build();
-    ASSERT_TRUE(Frame->CheckBitmap);
+    ASSERT_TRUE(Frame->Inside().HasCheckBitmap);
     Move(25, Row(1).top() + 5);
-    EXPECT_FALSE(Frame->Hot);
-    Frame->ListBox1->setCurrentRow(0);
-    const QImage Image = Frame->ListBox1->viewport()->grab().toImage();
-    const QPalette& Palette = Frame->ListBox1->palette();
+    EXPECT_FALSE(Frame->Inside().Hover.Hot);
+    SelectRow(Frame->Inside().List, 0);
+    const QImage Image = Frame->Inside().List->viewport()->grab().toImage();
+    const QPalette& Palette = Frame->Inside().List->palette();
     // The mark's lowest stroke stands 7 lines below the row top, 4 pixels right of the box.
     const auto MarkPixel = [&](int Index) {
         return Image.pixelColor(RowIndent(Index == 1) + 4, Row(Index).top() + 7);
@@ -162,10 +164,10 @@ TEST_F(RowDrawingFrame, ClassicBoxesCarryTheCheckMarkAndIgnoreThePointer) {
 
 TEST_F(RowDrawingFrame, ClassicPaintWithoutABitmapMakesOne) {
     Build();
-    ASSERT_FALSE(Frame->CheckBitmap);
+    ASSERT_FALSE(Frame->Inside().HasCheckBitmap);
     UseClassicStyle();
-    (void)Frame->ListBox1->viewport()->grab();
-    EXPECT_TRUE(Frame->CheckBitmap);
+    (void)Frame->Inside().List->viewport()->grab();
+    EXPECT_TRUE(Frame->Inside().HasCheckBitmap);
 }
 
 } // namespace

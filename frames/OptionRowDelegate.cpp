@@ -1,0 +1,55 @@
+#include "frames/OptionRowDelegate.h"
+
+#include "frames/OptionRowModel.h"
+#include "frames/OptionRowPainter.h"
+#include "platform/Desktop.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QWidget>
+
+TOptionRowDelegate::TOptionRowDelegate(const RowHover& Hover, QObject* Parent)
+    : QStyledItemDelegate(Parent), FHover(Hover) {}
+
+void TOptionRowDelegate::LoadCheckBitmap(const QColor& Mark) const {
+    FCheckBitmap = std::make_unique<QPixmap>(MakeCheckBitmap(Mark));
+}
+
+int TOptionRowDelegate::ThemedStateOf(const QModelIndex& Index) const {
+    const bool Checked = Index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return ThemedCheckState(Checked, FHover.Hot && FHover.HotIndex == Index.row(),
+                            QGuiApplication::mouseButtons());
+}
+
+void TOptionRowDelegate::PaintRow(QPainter& Painter, const QModelIndex& Index, const QRect& Rect,
+                                  bool Selected, const QWidget& List) const {
+    OptionRowLook Look;
+    Look.Text = Index.data(Qt::DisplayRole).toString();
+    Look.Checked = Index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    Look.Nested = Index.data(OptionRowModel::NestedRole).toBool();
+    Look.Selected = Selected;
+    Look.Themed = ThemesEnabled();
+    if (Look.Themed)
+        Look.ThemedState = ThemedStateOf(Index);
+    else if (!FCheckBitmap)
+        LoadCheckBitmap(List.palette().color(QPalette::Text));
+    PaintOptionRow(Painter, Rect, Look, List, Look.Themed ? QPixmap() : *FCheckBitmap);
+}
+
+void TOptionRowDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+                               const QModelIndex& Index) const {
+    Painter->save();
+    PaintRow(*Painter, Index, Option.rect, Option.state & QStyle::State_Selected, *Option.widget);
+    Painter->restore();
+    if (Option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect Focus;
+        Focus.QStyleOption::operator=(Option);
+        Focus.backgroundColor = Option.palette.color(
+            (Option.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Base);
+        Option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &Focus, Painter, Option.widget);
+    }
+}
+
+QSize TOptionRowDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
+    return QSize(QStyledItemDelegate::sizeHint(Option, Index).width(), RowGeometry::RowHeight);
+}

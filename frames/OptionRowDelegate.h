@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPixmap>
+#include <QStyledItemDelegate>
+#include <memory>
+
+// Where the pointer is over an option page's check boxes; the frame keeps it, painting reads it.
+struct RowHover {
+    bool Hot = false;
+    int HotIndex = -1;
+};
+
+// Paints an option row from its model index, keeps every row 16 pixels high, and leaves toggling to the
+// frame.
+class TOptionRowDelegate : public QStyledItemDelegate {
+public:
+    TOptionRowDelegate(const RowHover& Hover, QObject* Parent);
+
+    // The row of Index into Rect, without the focus frame.
+    void PaintRow(QPainter& Painter, const QModelIndex& Index, const QRect& Rect, bool Selected,
+                  const QWidget& List) const;
+    // The themed state the row would be painted in now (1-3, 5-7).
+    int ThemedStateOf(const QModelIndex& Index) const;
+
+    // The classic box's check mark, drawn in Mark's colour.
+    void LoadCheckBitmap(const QColor& Mark) const;
+    bool HasCheckBitmap() const { return FCheckBitmap != nullptr; }
+
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+    bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
+        return false;
+    }
+
+private:
+    const RowHover& FHover;
+    mutable std::unique_ptr<QPixmap> FCheckBitmap; // made on the first classic paint when missing
+};

@@ -1,0 +1,58 @@
+#include "frames/OptionRowModel.h"
+
+#include "platform/DisplayText.h"
+
+namespace {
+// Longer names are cut for display only; the bytes stay whole.
+constexpr std::size_t MaxShownName = 1024;
+} // namespace
+
+void OptionRowModel::Append(const std::string& Name, bool Checked, bool Nested) {
+    const int At = Count();
+    beginInsertRows(QModelIndex(), At, At);
+    FRows.push_back({TOptionItem(Name, Checked, Nested), DisplayText(Name, MaxShownName)});
+    endInsertRows();
+}
+
+void OptionRowModel::SetChecked(int Row, bool Value) {
+    TOptionItem& Item = FRows.at(static_cast<std::size_t>(Row)).Item;
+    if (Item.Checked == Value)
+        return;
+    Item.Checked = Value;
+    const QModelIndex At = index(Row);
+    emit dataChanged(At, At, {Qt::CheckStateRole});
+}
+
+int OptionRowModel::rowCount(const QModelIndex& Parent) const {
+    return Parent.isValid() ? 0 : Count();
+}
+
+QVariant OptionRowModel::data(const QModelIndex& Index, int Role) const {
+    if (!checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row& R = FRows[static_cast<std::size_t>(Index.row())];
+    switch (Role) {
+    case Qt::DisplayRole:
+        return R.Shown;
+    case Qt::CheckStateRole:
+        return R.Item.Checked ? Qt::Checked : Qt::Unchecked;
+    case NestedRole:
+        return R.Item.Nested;
+    default:
+        return {};
+    }
+}
+
+bool OptionRowModel::setData(const QModelIndex& Index, const QVariant& Value, int Role) {
+    if (Role != Qt::CheckStateRole ||
+        !checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    SetChecked(Index.row(), Value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags OptionRowModel::flags(const QModelIndex& Index) const {
+    if (!Index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+}

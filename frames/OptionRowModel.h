@@ -1,0 +1,36 @@
+#pragma once
+
+#include "frames/GuiTypes.h"
+
+#include <QAbstractListModel>
+#include <QString>
+#include <vector>
+
+// The rows of an option page, the only place their state is kept; the list view and assistive
+// technology read and toggle it here.
+class OptionRowModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    // Whether the row's option is nested, as a bool.
+    static constexpr int NestedRole = Qt::UserRole + 1;
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void Append(const std::string& Name, bool Checked, bool Nested);
+    int Count() const { return static_cast<int>(FRows.size()); }
+    const TOptionItem& Item(int Row) const { return FRows.at(static_cast<std::size_t>(Row)).Item; }
+    void SetChecked(int Row, bool Value);
+
+    int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& Index, int Role) const override;
+    bool setData(const QModelIndex& Index, const QVariant& Value, int Role) override;
+    Qt::ItemFlags flags(const QModelIndex& Index) const override;
+
+private:
+    struct Row {
+        TOptionItem Item;
+        QString Shown; // decoded once: a name may be megabytes long
+    };
+    std::vector<Row> FRows;
+};
