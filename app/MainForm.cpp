@@ -273,11 +273,11 @@ void TfrmMain::PageControl1Change(int Index) {
 
 void TfrmMain::bHelpClick() {
     if (!FileExists(FHelpFile)) {
-        AppDialogs().Error(this, "Unable to locate the help file\r\n  " + DisplayPath(FHelpFile));
+        AppDialogs().ErrorMessage(this, "Unable to locate the help file\r\n  " + DisplayPath(FHelpFile));
         return;
     }
     if (!OpenWithDesktop(FHelpFile))
-        AppDialogs().Error(this, "Unable to open the help file\r\n  " + DisplayPath(FHelpFile));
+        AppDialogs().ErrorMessage(this, "Unable to open the help file\r\n  " + DisplayPath(FHelpFile));
 }
 
 void TfrmMain::bCancelClick() {

@@ -78,8 +78,12 @@ class QuietDialogs : public Dialogs {
 public:
     void Information(QWidget*, const QString&) override {}
     bool WarningYesNo(QWidget*, const QString&, bool) override { return true; }
-    void Error(QWidget*, const QString& Text) override { std::fprintf(stderr, "%s\n", qPrintable(Text)); }
-    void ErrorBox(QWidget*, const QString& Text) override { std::fprintf(stderr, "%s\n", qPrintable(Text)); }
+    void ErrorMessage(QWidget*, const QString& Text) override {
+        std::fprintf(stderr, "%s\n", qPrintable(Text));
+    }
+    void ApplicationErrorBox(QWidget*, const QString& Text) override {
+        std::fprintf(stderr, "%s\n", qPrintable(Text));
+    }
     std::optional<QString> OpenFile(QWidget*, const TOpenDialogSettings&) override { return std::nullopt; }
 };
 

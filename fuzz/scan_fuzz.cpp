@@ -3,7 +3,7 @@
 #include "model/OptionState.h"
 #include "model/OptionsManager.h"
 #include "model/RawTextBuffer.h"
-#include "model/TextTests.h"
+#include "model/TextMatch.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,18 +3,18 @@
 #include "model/GroupScan.h"
 #include "model/OptionState.h"
 #include "model/RawTextBuffer.h"
-#include "model/TextTests.h"
+#include "model/TextMatch.h"
 
 std::string OptionDescriptionText(const RawTextBuffer& Buffer, std::string_view Name, bool Nested) {
     return DescriptionAt(Buffer, FindDefineLine(Buffer, Name, Nested), Nested);
 }
 
-std::string DescriptionAt(const RawTextBuffer& Buffer, int Index, bool Nested) {
+std::string DescriptionAt(const RawTextBuffer& Buffer, int DefineLine, bool Nested) {
     const std::size_t DefinePos = Nested ? 3 : 1;
     // Comment lines from the bottom up; each new line goes in front of the text gathered so far,
     // joined by CR LF when it ends with "." and by a space otherwise. Blank lines add nothing.
     std::vector<std::string> Pieces;
-    for (int I = Index - 1; Index >= 0 && I >= 0; --I) {
+    for (int I = DefineLine - 1; DefineLine >= 0 && I >= 0; --I) {
         const std::string_view Line = Buffer.Line(static_cast<std::size_t>(I));
         // Another option's define line belongs to that option, so the comment above it is not ours.
         if (IsDefineLine(Line))

@@ -8,6 +8,9 @@
 
 class RawTextBuffer;
 
+// OptionDescriptionText and GetOptionDescription search by name: reference forms for the tests, which
+// hold DescriptionAt over an index against them.
+
 // The comment above the option's define line as text: braces and blanks stripped, a line ending
 // with "." followed by CR LF and any other by a space. It ends at the comment's first line or at
 // the next define line up, and is empty when the define line is not found.

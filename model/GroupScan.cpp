@@ -2,7 +2,7 @@
 
 #include "model/OptionsManager.h"
 #include "model/RawTextBuffer.h"
-#include "model/TextTests.h"
+#include "model/TextMatch.h"
 
 const char* const DefaultGroupDelimiter = "---Option Grouping---";
 

@@ -2,7 +2,7 @@
 
 #include "model/GroupScan.h"
 #include "model/RawTextBuffer.h"
-#include "model/TextTests.h"
+#include "model/TextMatch.h"
 
 #include <optional>
 #include <string>

@@ -6,7 +6,8 @@
 
 class RawTextBuffer;
 
-// Index of the option's own define line, or -1, found by reading the buffer from the top.
+// Index of the option's own define line, or -1, found by reading the buffer from the top: the reference
+// that the tests and the benchmarks hold the index against.
 int FindDefineLine(const RawTextBuffer& Buffer, std::string_view Name, bool Nested);
 
 // The same answers as FindDefineLine, from one pass over the buffer. Rewrites by SetOptionStateAt keep
@@ -29,5 +30,7 @@ private:
 bool IsOptionEnabledAt(const RawTextBuffer& Buffer, int Line);
 void SetOptionStateAt(RawTextBuffer& Buffer, int Line, bool Enabled, bool Nested);
 
+// Reference forms that search the buffer by name on every call, kept for the tests and the benchmarks to
+// hold the indexed path against; the program itself goes through DefineLineIndex.
 bool IsOptionEnabled(const RawTextBuffer& Buffer, std::string_view Name, bool Nested);
 void SetOptionState(RawTextBuffer& Buffer, std::string_view Name, bool Enabled, bool Nested);

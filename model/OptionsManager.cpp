@@ -1,6 +1,6 @@
 #include "model/OptionsManager.h"
 
-#include "model/TextTests.h"
+#include "model/TextMatch.h"
 
 void TOptionsManagerItem::AddOption(std::string_view OptionName, bool Nested) {
     FOptions.push_back({std::string(OptionName), Nested ? 1 : 0});

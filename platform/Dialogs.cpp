@@ -31,11 +31,11 @@ bool QtDialogs::WarningYesNo(QWidget* Parent, const QString& Text, bool DefaultY
                 DefaultYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
-void QtDialogs::Error(QWidget* Parent, const QString& Text) {
+void QtDialogs::ErrorMessage(QWidget* Parent, const QString& Text) {
     Show(Parent, QMessageBox::Critical, "Error", Text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void QtDialogs::ErrorBox(QWidget* Parent, const QString& Text) {
+void QtDialogs::ApplicationErrorBox(QWidget* Parent, const QString& Text) {
     Show(Parent, QMessageBox::Critical, ApplicationTitle, Text, QMessageBox::Ok, QMessageBox::Ok);
 }
 

@@ -21,9 +21,10 @@ public:
     virtual void Information(QWidget* Parent, const QString& Text) = 0;
     // True only when the answer is Yes; DefaultYes makes Yes the default button, else No.
     virtual bool WarningYesNo(QWidget* Parent, const QString& Text, bool DefaultYes) = 0;
-    virtual void Error(QWidget* Parent, const QString& Text) = 0;
+    // A message box titled "Error".
+    virtual void ErrorMessage(QWidget* Parent, const QString& Text) = 0;
     // The box that shows an error raised by a handler, titled with the application title.
-    virtual void ErrorBox(QWidget* Parent, const QString& Text) = 0;
+    virtual void ApplicationErrorBox(QWidget* Parent, const QString& Text) = 0;
     // The chosen file's full path, or nothing when cancelled.
     virtual std::optional<QString> OpenFile(QWidget* Parent, const TOpenDialogSettings& Settings) = 0;
 };
@@ -33,8 +34,8 @@ class QtDialogs : public Dialogs {
 public:
     void Information(QWidget* Parent, const QString& Text) override;
     bool WarningYesNo(QWidget* Parent, const QString& Text, bool DefaultYes) override;
-    void Error(QWidget* Parent, const QString& Text) override;
-    void ErrorBox(QWidget* Parent, const QString& Text) override;
+    void ErrorMessage(QWidget* Parent, const QString& Text) override;
+    void ApplicationErrorBox(QWidget* Parent, const QString& Text) override;
     std::optional<QString> OpenFile(QWidget* Parent, const TOpenDialogSettings& Settings) override;
 };
 
@@ -53,9 +54,9 @@ template <typename Handler> void Guarded(QWidget* Parent, Handler&& Run) noexcep
         try {
             Run();
         } catch (const std::exception& E) {
-            AppDialogs().ErrorBox(Parent, ErrorBoxText(E.what()));
+            AppDialogs().ApplicationErrorBox(Parent, ErrorBoxText(E.what()));
         } catch (...) {
-            AppDialogs().ErrorBox(Parent, ErrorBoxText("Unexpected error"));
+            AppDialogs().ApplicationErrorBox(Parent, ErrorBoxText("Unexpected error"));
         }
     } catch (...) {
         // The error box itself failed; there is nobody left to tell.

@@ -65,6 +65,7 @@ void SyncFolder(const std::string& Folder) {
         ::fsync(Fd.Get());
 }
 
+// There is no call that only reads the umask: set it and put it straight back.
 mode_t Umask() {
     const mode_t Mask = ::umask(0);
     ::umask(Mask);

@@ -1,7 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "model/Exception.h"
-#include "model/TextTests.h"
+#include "model/TextMatch.h"
 #include "platform/FileIo.h"
 
 #include <optional>
@@ -56,8 +56,8 @@ std::string_view Unquoted(std::string_view Value) {
 }
 
 std::string Quoted(const std::string& Value) {
-    const bool NeedsQuotes =
-        TrimText(Value).size() != Value.size() || (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"');
+    const bool NeedsQuotes = TrimText(Value).size() != Value.size() ||
+                             (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"');
     return NeedsQuotes ? '"' + Value + '"' : Value;
 }
 
@@ -74,11 +74,11 @@ std::optional<Entry> EntryOf(std::string_view Line) {
 
 // Names that the file can hold and give back unchanged.
 bool IsWritableName(const std::string& Name, const char* Forbidden) {
-    return !Name.empty() && TrimText(Name).size() == Name.size() && Name.find_first_of(Forbidden) == std::string::npos &&
-           Name.front() != ';' && Name.front() != '[';
+    return !Name.empty() && TrimText(Name).size() == Name.size() &&
+           Name.find_first_of(Forbidden) == std::string::npos && Name.front() != ';' && Name.front() != '[';
 }
 
-// Lines [First, End) of the first section with this name; First is npos when there is none.
+// Lines [Header, End) of the first section with this name; Header is npos when there is none.
 struct SectionRange {
     std::size_t Header = std::string::npos;
     std::size_t End = 0;

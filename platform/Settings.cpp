@@ -2,10 +2,10 @@
 
 #include "model/Exception.h"
 #include "model/GroupScan.h"
+#include "platform/DisplayText.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
 
-#include <QFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <filesystem>
@@ -31,8 +31,7 @@ std::string GetLocalSettingsFolderIn(const std::string& ConfigHome) {
 
 std::string GetLocalSettingsFolder() {
     return GetLocalSettingsFolderIn(
-        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-            .toStdString());
+        PathBytes(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
 }
 
 std::string GetSettingsFileName() {

@@ -34,8 +34,8 @@ public:
         YesNoAnswers.pop_front();
         return Answer;
     }
-    void Error(QWidget*, const QString& Text) override { Log.push_back({"Error", Text}); }
-    void ErrorBox(QWidget*, const QString& Text) override { Log.push_back({"ErrorBox", Text}); }
+    void ErrorMessage(QWidget*, const QString& Text) override { Log.push_back({"Error", Text}); }
+    void ApplicationErrorBox(QWidget*, const QString& Text) override { Log.push_back({"ErrorBox", Text}); }
     std::optional<QString> OpenFile(QWidget*, const TOpenDialogSettings& Settings) override {
         LastOpen = Settings;
         Log.push_back({"Open", Settings.Title});

@@ -3,7 +3,7 @@
 #include "model/GroupScan.h"
 #include "model/OptionState.h"
 #include "model/OptionsManager.h"
-#include "model/TextTests.h"
+#include "model/TextMatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/TextTests.h"
+#include "model/TextMatch.h"
 
 std::size_t FindText(std::string_view Line, std::string_view Text) {
     if (Text.empty())
@@ -32,13 +32,6 @@ std::string_view TrimText(std::string_view Text) {
 
 static char UpperAsciiChar(char C) {
     return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C;
-}
-
-std::string UpperAscii(std::string_view Text) {
-    std::string Result(Text);
-    for (char& C : Result)
-        C = UpperAsciiChar(C);
-    return Result;
 }
 
 bool SameTextAscii(std::string_view A, std::string_view B) {

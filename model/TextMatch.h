@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 // Byte-wise text helpers shared by the scan, the state query and the description.
@@ -13,8 +13,7 @@ bool IsBlank(char C); // codes 0 to 32
 std::string_view TrimText(std::string_view Text);
 std::string_view TrimLeftText(std::string_view Text);
 
-// Folds only the ASCII letters a to z.
-std::string UpperAscii(std::string_view Text);
+// Equal when only the case of ASCII letters a to z differs.
 bool SameTextAscii(std::string_view A, std::string_view B);
 
 // The part of Text before the first C; empty when C is absent.

@@ -1,15 +1,15 @@
-#include "model/TextTests.h"
+#include "model/TextMatch.h"
 
 #include <gtest/gtest.h>
 
-TEST(TextTests, SearchIsLeftmostCaseSensitiveAndFindsNothingForEmptyText) {
+TEST(TextMatch, SearchIsLeftmostCaseSensitiveAndFindsNothingForEmptyText) {
     EXPECT_EQ(FindText("a{$define}{$define}", "{$define"), 2u);
     EXPECT_EQ(FindText("{$DEFINE X}", "{$define"), 0u);
     EXPECT_EQ(FindText("anything", ""), 0u);
     EXPECT_EQ(FindText("", ""), 0u);
 }
 
-TEST(TextTests, TrimRemovesCodesZeroToThirtyTwoOnly) {
+TEST(TextMatch, TrimRemovesCodesZeroToThirtyTwoOnly) {
     const std::string Text = std::string("\0\t\r\n \x1f", 6) + "a b" + std::string(" \x20\x01", 3);
     EXPECT_EQ(TrimText(Text), "a b");
     EXPECT_EQ(TrimText("\x7f"
@@ -19,7 +19,7 @@ TEST(TextTests, TrimRemovesCodesZeroToThirtyTwoOnly) {
     EXPECT_EQ(TrimText("   "), "");
 }
 
-TEST(TextTests, CaseFoldingTouchesOnlyAsciiLetters) {
+TEST(TextMatch, CaseFoldingTouchesOnlyAsciiLetters) {
     EXPECT_TRUE(SameTextAscii("Memory Leak Reporting", "MEMORY leak rEPORTING"));
     EXPECT_FALSE(SameTextAscii("\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89")); // é vs É in UTF-8
     EXPECT_FALSE(SameTextAscii("\xe9", "\xc9"));                           // é vs É in Latin-1
@@ -28,7 +28,7 @@ TEST(TextTests, CaseFoldingTouchesOnlyAsciiLetters) {
     EXPECT_FALSE(SameTextAscii("", " "));
 }
 
-TEST(TextTests, CutBeforeAbsentCharacterIsEmpty) {
+TEST(TextMatch, CutBeforeAbsentCharacterIsEmpty) {
     EXPECT_EQ(CutBefore("Name}rest}", '}'), "Name");
     EXPECT_EQ(CutBefore("Name", '}'), "");
 }
