@@ -95,41 +95,12 @@ TEST_F(FileActions, EnterRunsSave) {
     EXPECT_EQ(Dialogs.Log.back().Text, Updated);
 }
 
-TEST_F(FileActions, DefFileIsItsOwnDefaultCopy) {
-    OpenFixture("opts.def");
-    Window->Inside().SaveAction->trigger();
-    EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"Information", Updated}}));
-    EXPECT_EQ(ReadAll(Dir / "opts.bak"), Original);
-}
-
 TEST_F(FileActions, SaveWithAnEmptyPathCreatesNothing) {
     Open();
     Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Log,
               (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create default options file."}}));
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"config"}));
-}
-
-TEST_F(FileActions, BakFileCannotBeItsOwnBackupAndNothingChanges) {
-    OpenFixture("opts.bak");
-    TickTraceCalls();
-    Window->Inside().SaveAction->trigger();
-    EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create backup file."}}));
-    EXPECT_EQ(ReadAll(Path), Original);
-    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"config", "opts.bak"}));
-}
-
-TEST_F(FileActions, FileDeletedAfterLoadIsNotRecreated) {
-    OpenFixture();
-    std::filesystem::remove(Path);
-    Window->Inside().SaveAction->trigger();
-    EXPECT_EQ(Dialogs.Log,
-              (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create default options file."}}));
-    WriteAll(Dir / "CorvalaOptions.def", Original);
-    Dialogs.Log.clear();
-    Window->Inside().SaveAction->trigger();
-    EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create backup file."}}));
-    EXPECT_FALSE(std::filesystem::exists(Path));
 }
 
 TEST_F(FileActions, SaveOfAnLfFileChangesOnlyTheTickedLine) {
@@ -191,28 +162,6 @@ TEST_F(FileActions, SaveKeepsPermissionBitsAndSymbolicLinks) {
     struct stat Info {};
     ASSERT_EQ(::stat(Path.c_str(), &Info), 0);
     EXPECT_EQ(Info.st_mode & 07777, 0640u);
-}
-
-TEST_F(FileActions, ChangeByAnotherProgramIsOverwrittenOnlyWhenConfirmed) {
-    OpenFixture();
-    TickTraceCalls();
-    const std::string Theirs = Original + "{their line}\r\n";
-    WriteAll(Path, Theirs);
-    Window->Inside().SaveAction->trigger();
-    ASSERT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Warning"}));
-    EXPECT_EQ(ReadAll(Path), Theirs);
-    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"CorvalaOptions.inc", "config"}));
-
-    Dialogs.Log.clear();
-    Dialogs.YesNoAnswers = {true};
-    Window->Inside().SaveAction->trigger();
-    EXPECT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Warning", "Information", "Information"}));
-    EXPECT_EQ(ReadAll(Path), Ticked());
-    EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.bak"), Theirs);
-
-    Dialogs.Log.clear();
-    Window->Inside().SaveAction->trigger();
-    EXPECT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Information"})) << "our own save is no change";
 }
 
 TEST_F(FileActions, SaveAfterALoadThatDidNotReadTheFileIsRefused) {
@@ -296,21 +245,6 @@ TEST_F(FileActions, LoadOfASecondFileReplacesThePages) {
     EXPECT_NE(ReadAll(SettingsFile()).find("path=" + Other + "\n"), std::string::npos);
 }
 
-TEST_F(FileActions, FolderWhereACopyMustGoIsReported) {
-    OpenFixture();
-    std::filesystem::create_directory(Dir / "CorvalaOptions.def");
-    Window->Inside().SaveAction->trigger();
-    EXPECT_EQ(Dialogs.Log,
-              (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create default options file."}}));
-    std::filesystem::remove(Dir / "CorvalaOptions.def");
-    WriteAll(Dir / "CorvalaOptions.def", Original);
-    std::filesystem::create_directory(Dir / "CorvalaOptions.bak");
-    Dialogs.Log.clear();
-    Window->Inside().SaveAction->trigger();
-    EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create backup file."}}));
-    EXPECT_EQ(ReadAll(Path), Original);
-}
-
 TEST_F(FileActions, PathThroughARegularFileCreatesNothing) {
     WriteAll(Dir / "plain", "not a folder");
     StorePath(Dir / "plain/opts.inc");
@@ -319,50 +253,6 @@ TEST_F(FileActions, PathThroughARegularFileCreatesNothing) {
     EXPECT_EQ(Dialogs.Log,
               (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create default options file."}}));
     EXPECT_EQ(ReadAll(Dir / "plain"), "not a folder");
-}
-
-// Makes the n-th use of each file step fail in turn, for every n that Save reaches.
-TEST_F(FileActions, EveryFailingFileStepLeavesTheFileWholeAndIsReported) {
-    int Runs = 0;
-    for (FileStep Step :
-         {FileStep::Read, FileStep::CreateTemp, FileStep::Write, FileStep::Sync, FileStep::Rename}) {
-        for (int Nth = 1;; ++Nth) {
-            std::filesystem::remove(Dir / "CorvalaOptions.def");
-            std::filesystem::remove(Dir / "CorvalaOptions.bak");
-            OpenFixture();
-            TickTraceCalls();
-            Dialogs.Log.clear();
-            int Seen = 0;
-            SetFileFaultHook([&](FileStep At, const std::string&) { return At == Step && ++Seen == Nth; });
-            Window->Inside().SaveAction->trigger();
-            SetFileFaultHook(nullptr);
-            ++Runs;
-            const bool Fired = Seen >= Nth;
-            const std::string Now = ReadAll(Path);
-            const bool Told =
-                !Dialogs.Log.empty() && Dialogs.Log.back() == FakeDialogs::Shown{"Information", Updated};
-            const bool Failed = Dialogs.Kinds().back() == "ErrorBox";
-            SCOPED_TRACE("step " + std::to_string(static_cast<int>(Step)) + " call " + std::to_string(Nth));
-            EXPECT_NE(Told, Failed);
-            if (Told) {
-                EXPECT_EQ(Now, Ticked());
-                EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.bak"), Original);
-                EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.def"), Original);
-            } else {
-                EXPECT_EQ(Now, Original);
-                const QString Error = Dialogs.Log.back().Text;
-                EXPECT_TRUE(Error == "Unable to create default options file." ||
-                            Error == "Unable to create backup file." || Error == "Stream write error." ||
-                            Error.startsWith("Cannot create file \"" + QString::fromStdString(Path) + "\"."))
-                    << Error.toStdString();
-            }
-            for (const std::string& Name : FolderEntries())
-                EXPECT_NE(Name.front(), '.') << "temporary file left: " << Name;
-            if (!Fired)
-                break;
-        }
-    }
-    EXPECT_GT(Runs, 10);
 }
 
 TEST(Paths, ExtensionsAndFolders) {

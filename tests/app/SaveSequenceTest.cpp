@@ -5,13 +5,11 @@
 #include "platform/FileIo.h"
 
 #include <QString>
-#include <algorithm>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
-#include <variant>
 
 namespace {
 
@@ -34,83 +32,74 @@ public:
 const std::string Updated = "Information: Your Corvala options file has been updated";
 const std::string Changed = "Question (Yes): The options file has been changed by another program since it "
                             "was loaded.\r\n\r\nDo you want to overwrite those changes?";
-std::string DefaultCopyMade(const std::string& DefPath) {
-    return "Information: A copy of your original options file has been saved as \"" + DefPath +
-           "\".\r\nUse the Restore Options setting to revert your Corvala options file back to this version";
+const std::string DefaultCopyMade = "<def>"; // stands for the message naming the default copy
+const std::string IsFolder = "<folder>";
+
+std::string Replace(std::string Text, const std::string& From, const std::string& To) {
+    const std::size_t At = Text.find(From);
+    if (At == std::string::npos)
+        throw std::runtime_error("not found: " + From);
+    return Text.replace(At, From.size(), To);
 }
 
-// What a file in the folder is expected to hold, by the name of a content.
-enum Content { Original, Saved, ChangedOnDisk, OldDefault };
+// Every entry of a folder: a file by its bytes, a folder as IsFolder.
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& Folder) {
+    std::map<std::string, std::string> Found;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+        Found[Entry.path().filename().string()] = Entry.is_directory() ? IsFolder : ReadAll(Entry.path());
+    return Found;
+}
 
 class SaveSequence : public testing::Test {
 protected:
-    void SetUp() override { ::setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1); }
+    void SetUp() override { ::setenv("XDG_CONFIG_HOME", (Config / "config").c_str(), 1); }
     void TearDown() override {
         SetFileFaultHook(nullptr);
         ::unsetenv("XDG_CONFIG_HOME");
     }
-    std::string Bytes(Content C) const {
-        switch (C) {
-        case Original:
-            return Fixture;
-        case Saved:
-            return Tick(Fixture);
-        case ChangedOnDisk:
-            return ChangedText;
-        case OldDefault:
-            return "an older default\n";
+    // Save with TraceCalls ticked, as the window's write-back would; the exception's message, or "".
+    std::string SaveTicked(const std::string& Path) {
+        try {
+            SaveOptionsFile(Document, Path, Prompts,
+                            [](OptionsDocument& Doc) { Doc.SetOptionState("TraceCalls", true, false); });
+        } catch (const Exception& E) {
+            return E.what();
         }
-        return {};
-    }
-    // What the write-back of the window would do after a tick of TraceCalls.
-    static std::string Tick(std::string Text) {
-        const std::string From = "{.$define TraceCalls}";
-        Text.replace(Text.find(From), From.size(), "{$define TraceCalls}");
-        std::string Crlf;
-        for (std::size_t I = 0; I < Text.size(); ++I)
-            Crlf += Text[I] == '\n' && (I == 0 || Text[I - 1] != '\r') ? std::string("\r\n")
-                                                                       : std::string(1, Text[I]);
-        return Crlf;
-    }
-    std::map<std::string, std::string> Folder() const {
-        std::map<std::string, std::string> Files;
-        for (const auto& Entry : std::filesystem::directory_iterator(Dir.Path()))
-            if (Entry.path().filename() != "config")
-                Files[Entry.path().filename().string()] =
-                    Entry.is_directory() ? "<folder>" : ReadAll(Entry.path());
-        return Files;
+        return "";
     }
 
-    TempDir Dir;
+    TempDir Config;
     TOptionsManager Registry;
     OptionsDocument Document{Registry};
     FakePrompts Prompts;
-    const std::string Fixture = ReadAll(FixturePath("SampleOptions.inc"));
-    const std::string ChangedText = Fixture + "{another program was here}\r\n";
+    const std::string Original = ReadAll(FixturePath("SampleOptions.inc"));
+    const std::string Saved = Replace(Original, "{.$define TraceCalls}", "{$define TraceCalls}");
+    const std::string Theirs = Original + "{another program was here}\r\n";
+    const std::string OldDefault = "an older default\n";
 };
 
 struct SaveCase {
     const char* Label;
-    const char* Name;                                  // of the options file in the folder
+    std::string Name;                                  // of the options file in the folder
     std::function<void(const std::string& Dir)> Setup; // after the Load
     std::optional<FileStep> Fault;
     int FaultAt; // the n-th use of that step fails
     std::deque<bool> Answers;
-    std::vector<std::string> Prompts; // "<def>" stands for the default copy message
-    std::string Error;                // the exception's message, or "" for none
-    std::map<std::string, std::variant<Content, const char*>> Files;
+    std::vector<std::string> Prompts;
+    std::string Error; // the exception's message ("%path" is the options file), or "" for none
+    std::map<std::string, std::string> Files; // the whole folder afterwards: no temporary file is left
 };
-
-const char* const IsFolder = "<folder>";
 
 TEST_F(SaveSequence, OutcomesOfOneSave) {
     const auto Write = [](const char* Name, const std::string& Bytes) {
-        return [=](const std::string& Folder) { WriteAll(Folder + "/" + Name, Bytes); };
+        return [=](const std::string& Dir) { WriteAll(Dir + "/" + Name, Bytes); };
     };
     const auto MakeFolder = [](const char* Name) {
-        return [=](const std::string& Folder) { std::filesystem::create_directory(Folder + "/" + Name); };
+        return [=](const std::string& Dir) { std::filesystem::create_directory(Dir + "/" + Name); };
     };
-    const std::string IoError = "Cannot create file \"%path\". Input/output error";
+    const auto Remove = [](const char* Name) {
+        return [=](const std::string& Dir) { std::filesystem::remove(Dir + "/" + Name); };
+    };
     const std::vector<SaveCase> Cases = {
         {"first save makes the default copy, then the backup",
          "o.inc",
@@ -118,12 +107,12 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          {},
          0,
          {},
-         {"<def>", Updated},
+         {DefaultCopyMade, Updated},
          "",
          {{"o.inc", Saved}, {"o.def", Original}, {"o.bak", Original}}},
         {"a default copy is made only once",
          "o.inc",
-         Write("o.def", "an older default\n"),
+         Write("o.def", OldDefault),
          {},
          0,
          {},
@@ -150,31 +139,43 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          {{"o.bak", Original}}},
         {"a file deleted after Load is not made again",
          "o.inc",
-         [](const std::string& Folder) { std::filesystem::remove(Folder + "/o.inc"); },
+         Remove("o.inc"),
          {},
          0,
          {},
          {},
          "Unable to create default options file",
          {}},
+        {"a file deleted after Load, its default copy there",
+         "o.inc",
+         [&](const std::string& Dir) {
+             std::filesystem::remove(Dir + "/o.inc");
+             WriteAll(Dir + "/o.def", OldDefault);
+         },
+         {},
+         0,
+         {},
+         {},
+         "Unable to create backup file",
+         {{"o.def", OldDefault}}},
         {"a change on disk is kept when the answer is No",
          "o.inc",
-         Write("o.inc", ""),
+         Write("o.inc", Theirs),
          {},
          0,
          {false},
          {Changed},
          "",
-         {{"o.inc", ""}}},
+         {{"o.inc", Theirs}}},
         {"a change on disk is overwritten when the answer is Yes",
          "o.inc",
-         Write("o.inc", ""),
+         Write("o.inc", Theirs),
          {},
          0,
          {true},
-         {Changed, "<def>", Updated},
+         {Changed, DefaultCopyMade, Updated},
          "",
-         {{"o.inc", Saved}, {"o.def", ""}, {"o.bak", ""}}},
+         {{"o.inc", Saved}, {"o.def", Theirs}, {"o.bak", Theirs}}},
         {"a folder where the default copy goes",
          "o.inc",
          MakeFolder("o.def"),
@@ -186,9 +187,9 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          {{"o.inc", Original}, {"o.def", IsFolder}}},
         {"a folder where the backup goes",
          "o.inc",
-         [&](const std::string& Folder) {
-             WriteAll(Folder + "/o.def", "an older default\n");
-             std::filesystem::create_directory(Folder + "/o.bak");
+         [&](const std::string& Dir) {
+             WriteAll(Dir + "/o.def", OldDefault);
+             std::filesystem::create_directory(Dir + "/o.bak");
          },
          {},
          0,
@@ -220,7 +221,7 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          FileStep::Sync,
          2,
          {},
-         {"<def>"},
+         {DefaultCopyMade},
          "Unable to create backup file",
          {{"o.inc", Original}, {"o.def", Original}}},
         {"the new content cannot be written",
@@ -229,7 +230,7 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          FileStep::Write,
          3,
          {},
-         {"<def>"},
+         {DefaultCopyMade},
          "Stream write error",
          {{"o.inc", Original}, {"o.def", Original}, {"o.bak", Original}}},
         {"the new content cannot be put in place",
@@ -238,22 +239,18 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          FileStep::Rename,
          3,
          {},
-         {"<def>"},
-         IoError,
+         {DefaultCopyMade},
+         "Cannot create file \"%path\". Input/output error",
          {{"o.inc", Original}, {"o.def", Original}, {"o.bak", Original}}},
     };
     for (const SaveCase& Case : Cases) {
         SCOPED_TRACE(Case.Label);
         TempDir Here;
-        const std::string Folder = Here.Path().string();
         const std::string Path = Here / Case.Name;
-        WriteAll(Path, Fixture);
+        WriteAll(Path, Original);
         ASSERT_TRUE(LoadOptionsFile(Document, Path));
         if (Case.Setup)
-            Case.Setup(Folder);
-        // An empty text in the table stands for the change another program made.
-        if (std::filesystem::is_regular_file(Path) && ReadAll(Path).empty())
-            WriteAll(Path, ChangedText);
+            Case.Setup(Here.Path().string());
         int Seen = 0;
         if (Case.Fault)
             SetFileFaultHook([&](FileStep Step, const std::string&) {
@@ -261,13 +258,7 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
             });
         Prompts.Log.clear();
         Prompts.Answers = Case.Answers;
-        std::string Error;
-        try {
-            SaveOptionsFile(Document, Path, Prompts,
-                            [](OptionsDocument& Doc) { Doc.SetOptionState("TraceCalls", true, false); });
-        } catch (const Exception& E) {
-            Error = E.what();
-        }
+        const std::string Error = SaveTicked(Path);
         SetFileFaultHook(nullptr);
         if (Case.Fault) {
             EXPECT_EQ(Seen, Case.FaultAt) << "the fault was not reached";
@@ -275,79 +266,104 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
 
         std::vector<std::string> Expected = Case.Prompts;
         for (std::string& P : Expected)
-            if (P == "<def>")
-                P = DefaultCopyMade(Here / (std::string(Case.Name).substr(0, 1) + ".def"));
+            if (P == DefaultCopyMade)
+                P = "Information: A copy of your original options file has been saved as \"" +
+                    (Here / "o.def") +
+                    "\".\r\nUse the Restore Options setting to revert your Corvala options file back to this "
+                    "version";
         EXPECT_EQ(Prompts.Log, Expected);
         std::string ExpectedError = Case.Error;
         if (const std::size_t At = ExpectedError.find("%path"); At != std::string::npos)
             ExpectedError.replace(At, 5, Path);
         EXPECT_EQ(Error, ExpectedError);
-
-        std::map<std::string, std::string> Files;
-        for (const auto& [Name, What] : Case.Files)
-            Files[Name] = std::holds_alternative<Content>(What) ? Bytes(std::get<Content>(What))
-                                                                : std::string(std::get<const char*>(What));
-        for (auto& [Name, Text] : Files)
-            if (Text.empty())
-                Text = ChangedText;
-        std::map<std::string, std::string> Found;
-        for (const auto& Entry : std::filesystem::directory_iterator(Here.Path()))
-            Found[Entry.path().filename().string()] = Entry.is_directory() ? IsFolder : ReadAll(Entry.path());
-        EXPECT_EQ(Found, Files); // no temporary file is left either
+        EXPECT_EQ(FolderContents(Here.Path()), Case.Files);
     }
 }
 
+// The n-th use of each file step fails in turn, for every n that one Save reaches: the file is then
+// either all old or all new, the outcome is told, and no temporary file is left.
+TEST_F(SaveSequence, EveryFailingFileStepLeavesTheFileWholeAndIsReported) {
+    int Runs = 0;
+    for (FileStep Step :
+         {FileStep::Read, FileStep::CreateTemp, FileStep::Write, FileStep::Sync, FileStep::Rename}) {
+        for (int Nth = 1;; ++Nth) {
+            SCOPED_TRACE("step " + std::to_string(static_cast<int>(Step)) + " call " + std::to_string(Nth));
+            TempDir Here;
+            const std::string Path = Here / "o.inc";
+            WriteAll(Path, Original);
+            ASSERT_TRUE(LoadOptionsFile(Document, Path));
+            Prompts.Log.clear();
+            int Seen = 0;
+            SetFileFaultHook([&](FileStep At, const std::string&) { return At == Step && ++Seen == Nth; });
+            const std::string Error = SaveTicked(Path);
+            SetFileFaultHook(nullptr);
+            ++Runs;
+            const std::map<std::string, std::string> Files = FolderContents(Here.Path());
+            if (Error.empty()) {
+                EXPECT_EQ(Prompts.Log.back(), Updated);
+                EXPECT_EQ(Files, (std::map<std::string, std::string>{
+                                     {"o.inc", Saved}, {"o.def", Original}, {"o.bak", Original}}));
+            } else {
+                EXPECT_EQ(ReadAll(Path), Original);
+                EXPECT_TRUE(Error == "Unable to create default options file" ||
+                            Error == "Unable to create backup file" || Error == "Stream write error" ||
+                            Error.starts_with("Cannot create file \"" + Path + "\". "))
+                    << Error;
+                for (const auto& [Name, Bytes] : Files)
+                    EXPECT_NE(Name.front(), '.') << "temporary file left: " << Name;
+            }
+            if (Seen < Nth)
+                break;
+        }
+    }
+    EXPECT_GT(Runs, 10);
+}
+
 TEST_F(SaveSequence, SecondSaveBacksUpTheFirstWithoutAskingAgain) {
-    const std::string Path = Dir / "o.inc";
-    WriteAll(Path, Fixture);
+    TempDir Here;
+    const std::string Path = Here / "o.inc";
+    WriteAll(Path, Original);
     ASSERT_TRUE(LoadOptionsFile(Document, Path));
-    SaveOptionsFile(Document, Path, Prompts,
-                    [](OptionsDocument& Doc) { Doc.SetOptionState("TraceCalls", true, false); });
+    ASSERT_EQ(SaveTicked(Path), "");
     Prompts.Log.clear();
     SaveOptionsFile(Document, Path, Prompts,
                     [](OptionsDocument& Doc) { Doc.SetOptionState("TraceCalls", false, false); });
     EXPECT_EQ(Prompts.Log, (std::vector<std::string>{Updated}));
-    EXPECT_EQ(ReadAll(Dir / "o.bak"), Tick(Fixture));
-    EXPECT_EQ(ReadAll(Dir / "o.def"), Fixture);
-    EXPECT_EQ(ReadAll(Path),
-              Tick(Fixture).replace(Tick(Fixture).find("{$define TraceCalls}"), 20, "{.$define TraceCalls}"));
+    EXPECT_EQ(ReadAll(Here / "o.bak"), Saved);
+    EXPECT_EQ(ReadAll(Here / "o.def"), Original);
+    EXPECT_EQ(ReadAll(Path), Original);
 }
 
 TEST_F(SaveSequence, SaveOfAFileThatWasNotLoadedIsRefusedBeforeAnythingChanges) {
-    const std::string Loaded = Dir / "a.inc";
-    const std::string Other = Dir / "b.inc";
-    WriteAll(Loaded, Fixture);
+    TempDir Here;
+    const std::string Loaded = Here / "a.inc";
+    const std::string Other = Here / "b.inc";
+    WriteAll(Loaded, Original);
     WriteAll(Other, "other\n");
     ASSERT_TRUE(LoadOptionsFile(Document, Loaded));
     bool WroteBack = false;
-    EXPECT_THROW(
-        {
-            try {
-                SaveOptionsFile(Document, Other, Prompts, [&](OptionsDocument&) { WroteBack = true; });
-            } catch (const Exception& E) {
-                EXPECT_STREQ(E.what(),
-                             "The options file was not loaded, so it cannot be saved. Load it again first");
-                throw;
-            }
-        },
-        Exception);
+    try {
+        SaveOptionsFile(Document, Other, Prompts, [&](OptionsDocument&) { WroteBack = true; });
+        ADD_FAILURE() << "saved";
+    } catch (const Exception& E) {
+        EXPECT_STREQ(E.what(), "The options file was not loaded, so it cannot be saved. Load it again first");
+    }
     EXPECT_FALSE(WroteBack);
-    EXPECT_EQ(ReadAll(Other), "other\n");
-    EXPECT_FALSE(std::filesystem::exists(Dir / "b.def"));
+    EXPECT_TRUE(Prompts.Log.empty());
+    EXPECT_EQ(FolderContents(Here.Path()),
+              (std::map<std::string, std::string>{{"a.inc", Original}, {"b.inc", "other\n"}}));
 }
 
 TEST_F(SaveSequence, RestoreAsksFirstAndPutsTheDefaultCopyBack) {
-    const std::string Path = Dir / "o.inc";
+    TempDir Here;
+    const std::string Path = Here / "o.inc";
     const std::string Question = "Question (Yes): Are you sure you want to restore your default options "
                                  "file?\r\n\r\nThe application will automatically shutdown if you do";
     WriteAll(Path, "now\n");
-    EXPECT_THROW(
-        {
-            Prompts.Answers = {true};
-            RestoreOptionsFile(Path, Prompts);
-        },
-        Exception);
-    WriteAll(Dir / "o.def", "default\n");
+    Prompts.Answers = {true};
+    EXPECT_THROW(RestoreOptionsFile(Path, Prompts), Exception); // no default copy
+    EXPECT_EQ(ReadAll(Path), "now\n");
+    WriteAll(Here / "o.def", "default\n");
     Prompts.Answers = {false};
     EXPECT_FALSE(RestoreOptionsFile(Path, Prompts));
     EXPECT_EQ(ReadAll(Path), "now\n");
@@ -358,11 +374,12 @@ TEST_F(SaveSequence, RestoreAsksFirstAndPutsTheDefaultCopyBack) {
 }
 
 TEST_F(SaveSequence, LoadOfNoFileChangesNothingAndTheLastPathIsRemembered) {
-    EXPECT_FALSE(LoadOptionsFile(Document, Dir / "missing.inc"));
+    TempDir Here;
+    EXPECT_FALSE(LoadOptionsFile(Document, Here / "missing.inc"));
     EXPECT_EQ(Document.SourcePath(), "");
     EXPECT_EQ(ReadLastPath(), "");
-    RememberLastPath(Dir / "a b.inc");
-    EXPECT_EQ(ReadLastPath(), Dir / "a b.inc");
+    RememberLastPath(Here / "a b.inc");
+    EXPECT_EQ(ReadLastPath(), Here / "a b.inc");
 }
 
 } // namespace
