@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frames/GuiTypes.h"
+#include "model/Exception.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -40,6 +41,8 @@ public:
     void GetOptionDescription(const std::string& Name, std::vector<std::string>& Lines,
                               bool Nested) const override {
         Calls.push_back("GetOptionDescription " + Name + (Nested ? " nested" : ""));
+        if (DescriptionFails)
+            throw Exception("The description cannot be read");
         Lines = {"About " + Name + ".", "More."};
     }
     void GetGroupOptions(const std::string& GroupName, TOptionList& List) const override {
@@ -52,5 +55,6 @@ public:
 
     TOptionList Options;
     std::set<std::string> Enabled;
+    bool DescriptionFails = false;
     mutable std::vector<std::string> Calls;
 };

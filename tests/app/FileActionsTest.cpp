@@ -174,6 +174,7 @@ TEST_F(FileActions, SaveAfterALoadThatDidNotReadTheFileIsRefused) {
     Window->Inside().LoadAction->trigger();
     SetFileFaultHook(nullptr);
     ASSERT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Open", "ErrorBox"}));
+    EXPECT_TRUE(Window->Inside().Pages->updatesEnabled()) << "the failed reload left the pages frozen";
     Dialogs.Log.clear();
     Window->Inside().SaveAction->trigger();
     ASSERT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"ErrorBox"}));

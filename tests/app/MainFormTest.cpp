@@ -42,6 +42,27 @@ TEST_F(WindowTest, StoredPathOpensTheFileOnItsFirstPage) {
     EXPECT_TRUE(Dialogs.Log.empty());
 }
 
+TEST_F(WindowTest, NestedRowShowsItsOwnComment) {
+    StorePath(CopyFixture());
+    Open();
+    ASSERT_TRUE(Page(1).Item(2).Nested);
+    SelectRow(Page(1).Inside().List, 2);
+    EXPECT_EQ(Page(1).Inside().Description->toPlainText().toStdString(),
+              "Round large requests to a page instead. Only read when RoundToSixteen is defined.");
+}
+
+TEST_F(WindowTest, TabCaptionShowsAnAmpersandAndItsTooltipTheWholeName) {
+    WriteAll(Dir / "amp.inc", "---Salt & Pepper Options---\r\n{$define Salted}\r\n---End---\r\n");
+    std::filesystem::create_directories(SettingsFolder());
+    WriteAll(SettingsFile(), "[General]\npath=" + (Dir / "amp.inc") +
+                                 "\n[OptionName]\nSalt & Pepper Options=\n[Delimiter]\nText=---End---\n");
+    Open();
+    ASSERT_EQ(Window->Inside().Pages->count(), 2);
+    EXPECT_EQ(Window->Inside().Pages->tabText(1), "Salt && Pepper"); // shown as one "&", no mnemonic
+    EXPECT_EQ(Window->Inside().Pages->tabToolTip(1), "Salt & Pepper");
+    EXPECT_EQ(Page(1).Item(0).Name, "Salted");
+}
+
 TEST_F(WindowTest, StoredPathOfADeletedFileShowsThePathOnly) {
     StorePath(Dir / "gone.inc");
     Open();

@@ -83,6 +83,34 @@ TEST_F(FrameTest, SelectionShowsOnlyTheHostsDescription) {
     EXPECT_TRUE(Host.Calls.empty());
 }
 
+TEST_F(FrameTest, NestedRowIsDescribedAsNested) {
+    Attach();
+    SelectRow(Frame.Inside().List, 1);
+    EXPECT_EQ(Host.Calls.back(), "GetOptionDescription Second nested");
+    SelectRow(Frame.Inside().List, 3);
+    EXPECT_EQ(Host.Calls.back(), "GetOptionDescription Fourth");
+}
+
+TEST_F(FrameTest, HostFailingInAHandlerShowsTheErrorBoxAndNothingEscapes) {
+    Attach();
+    Host.DescriptionFails = true;
+    SelectRow(Frame.Inside().List, 2);
+    EXPECT_EQ(Dialogs.Log,
+              (std::vector<FakeDialogs::Shown>{{"ErrorBox", "The description cannot be read."}}));
+    EXPECT_EQ(Frame.SelectedRow(), 2);
+}
+
+TEST_F(FrameTest, HostThatHasGoneCountsAsNone) {
+    auto Gone = std::make_unique<FakeHost>();
+    Gone->Options = Host.Options;
+    Frame.SetHost(Gone.get());
+    ASSERT_EQ(Frame.RowCount(), 5);
+    Gone.reset();
+    SelectRow(Frame.Inside().List, 1); // would call the host
+    Frame.SaveOptions();
+    EXPECT_TRUE(Frame.Inside().Description->toPlainText().isEmpty());
+}
+
 TEST_F(FrameTest, EmptyGroupKeepsTheMemo) {
     Host.Options.clear();
     Attach();
