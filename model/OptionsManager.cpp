@@ -2,6 +2,8 @@
 
 #include "model/TextMatch.h"
 
+#include <utility>
+
 void TOptionsManagerItem::AddOption(std::string_view OptionName, bool Nested) {
     FOptions.push_back({std::string(OptionName), Nested ? 1 : 0});
 }
@@ -15,11 +17,15 @@ void TOptionsManager::AddOption(std::string_view GroupName, std::string_view Opt
     Group->AddOption(OptionName, Nested);
 }
 
-TOptionsManagerItem* TOptionsManager::FindGroup(std::string_view GroupName) const {
+const TOptionsManagerItem* TOptionsManager::FindGroup(std::string_view GroupName) const {
     for (const auto& Group : FGroups)
         if (SameTextAscii(Group->GroupName, GroupName))
             return Group.get();
     return nullptr;
+}
+
+TOptionsManagerItem* TOptionsManager::FindGroup(std::string_view GroupName) {
+    return const_cast<TOptionsManagerItem*>(std::as_const(*this).FindGroup(GroupName));
 }
 
 TOptionsManagerItem* TOptionsManager::AddGroup() {

@@ -35,7 +35,8 @@ public:
 
     void AddOption(std::string_view GroupName, std::string_view OptionName, bool Nested);
     // First group whose name equals GroupName with only a to z folded; nullptr when none.
-    TOptionsManagerItem* FindGroup(std::string_view GroupName) const;
+    const TOptionsManagerItem* FindGroup(std::string_view GroupName) const;
+    TOptionsManagerItem* FindGroup(std::string_view GroupName);
     TOptionsManagerItem* AddGroup();
     void GetGroupNames(std::vector<std::string>& List) const;
     void Clear();
