@@ -8,24 +8,27 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
 namespace {
 
 // The file as it stands now, read once: it is compared, then copied to the default and backup copies.
-// Nothing when there is no file or it cannot be read; the copy that cannot be made then says so.
+// Nothing when no file was chosen or loaded from there; the default copy that cannot be made then says so.
 std::optional<std::string> ReadForSave(const OptionsDocument& Document, const std::string& Path) {
-    if (!FileExists(Path))
-        return std::nullopt;
-    // A Load that failed before the document was filled leaves another file's text in it.
-    if (Document.SourcePath() != Path)
-        throw Exception("The options file was not loaded, so it cannot be saved. Load it again first");
-    try {
+    const FileKind Kind = KindOfFile(Path);
+    if (Kind == FileKind::Regular) {
+        // A Load that failed before the document was filled leaves another file's text in it.
+        if (Document.SourcePath() != Path)
+            throw Exception("The options file was not loaded, so it cannot be saved. Load it again first");
         return ReadFileBytes(Path);
-    } catch (const Exception&) {
-        return std::nullopt;
     }
+    if (Kind != FileKind::None)
+        throw Exception("The options file \"" + Path + "\" is not a regular file");
+    if (!Path.empty() && Document.SourcePath() == Path)
+        throw Exception("The options file \"" + Path + "\" no longer exists");
+    return std::nullopt;
 }
 
 bool MayOverwrite(const OptionsDocument& Document, const std::optional<std::string>& OnDisk,
@@ -37,25 +40,27 @@ bool MayOverwrite(const OptionsDocument& Document, const std::optional<std::stri
 }
 
 struct CopyPaths {
+    std::string Original;
     std::string DefaultCopy;
     std::string Backup;
-    unsigned Mode; // the options file's, for new copies
 };
 
 CopyPaths CopyPathsOf(const std::string& Path) {
-    CopyPaths Copies{ChangeFileExt(Path, ".def"), ChangeFileExt(Path, ".bak"), 0};
-    if (Copies.Backup == Path)
+    CopyPaths Copies{Path, ChangeFileExt(Path, ".def"), ChangeFileExt(Path, ".bak")};
+    // A backup that is the file itself, by its name or by any link, would be no backup.
+    if (Copies.Backup == Path || SameFile(Copies.Backup, Path))
         throw Exception("Unable to create backup file");
-    Copies.Mode = FileMode(Path);
     return Copies;
 }
 
 void MakeDefaultCopy(const CopyPaths& Copies, const std::optional<std::string>& OnDisk,
                      FilePrompts& Prompts) {
-    if (FileExists(Copies.DefaultCopy))
-        return;
-    if (!OnDisk || !ReplaceFileContent(Copies.DefaultCopy, *OnDisk, Copies.Mode))
+    const FirstCopyResult First = OnDisk ? MakeFirstCopy(Copies.DefaultCopy, *OnDisk, Copies.Original)
+                                         : FirstCopyResult{FirstCopyStatus::Failed, ENOENT};
+    if (!First)
         throw Exception("Unable to create default options file");
+    if (First.Status == FirstCopyStatus::Kept)
+        return;
     Prompts.Information("A copy of your original options file has been saved as \"" +
                         DisplayPath(Copies.DefaultCopy) +
                         "\".\r\nUse the Restore Options setting to revert your Corvala "
@@ -63,13 +68,18 @@ void MakeDefaultCopy(const CopyPaths& Copies, const std::optional<std::string>& 
 }
 
 void MakeBackupCopy(const CopyPaths& Copies, const std::optional<std::string>& OnDisk) {
-    if (!OnDisk || !ReplaceFileContent(Copies.Backup, *OnDisk, Copies.Mode))
+    if (!OnDisk || !WriteCopy(Copies.Backup, *OnDisk, Copies.Original))
         throw Exception("Unable to create backup file");
 }
 
-void WriteFile(OptionsDocument& Document, const std::string& Path) {
+// OnDisk is what the backup holds: a change made after it was read is kept, not written over.
+void WriteFile(OptionsDocument& Document, const std::string& Path, const std::string& OnDisk) {
     std::string Bytes = Document.BytesToWrite();
-    const ReplaceResult Written = ReplaceFileContent(Path, Bytes);
+    const ReplaceResult Written = ReplaceFileContentIf(Path, Bytes, OnDisk);
+    if (Written.Status == ReplaceStatus::Changed)
+        throw Exception(
+            "The options file was changed by another program during the save. That change is kept "
+            "and your changes were not written");
     if (Written.Status == ReplaceStatus::WriteFailed)
         throw Exception("Stream write error");
     if (!Written)
@@ -83,6 +93,11 @@ void TellSaved(FilePrompts& Prompts) {
 
 } // namespace
 
+bool NamesAFileToLoad(const std::string& Path) {
+    const FileKind Kind = KindOfFile(Path);
+    return Kind != FileKind::None && Kind != FileKind::Directory;
+}
+
 std::string ReadLastPath() {
     const std::string Settings = GetSettingsFileName();
     return FileExists(Settings) ? IniFile(Settings).ReadString("General", "path", "") : std::string();
@@ -93,7 +108,7 @@ void RememberLastPath(const std::string& Path) {
 }
 
 bool LoadOptionsFile(OptionsDocument& Document, const std::string& Path) {
-    if (!FileExists(Path))
+    if (!NamesAFileToLoad(Path))
         return false;
     Document.Load(Path, ReadFileBytes(Path));
     const TGroupSettings Settings = ReadGroupSettings(Path);
@@ -110,7 +125,7 @@ void SaveOptionsFile(OptionsDocument& Document, const std::string& Path, FilePro
     const CopyPaths Copies = CopyPathsOf(Path);
     MakeDefaultCopy(Copies, OnDisk, Prompts);
     MakeBackupCopy(Copies, OnDisk);
-    WriteFile(Document, Path);
+    WriteFile(Document, Path, *OnDisk);
     TellSaved(Prompts);
 }
 

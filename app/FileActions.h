@@ -22,6 +22,10 @@ protected:
 std::string ReadLastPath();
 void RememberLastPath(const std::string& Path);
 
+// True unless nothing or a folder stands at Path; a pipe or device is then refused by the load with a
+// message.
+bool NamesAFileToLoad(const std::string& Path);
+
 // Fills the document from Path and registers its groups; false, with nothing changed, when Path is no file.
 bool LoadOptionsFile(OptionsDocument& Document, const std::string& Path);
 

@@ -202,7 +202,7 @@ void TfrmMain::ReadLastPath() {
 
 void TfrmMain::ReloadOptions() {
     const std::string Path = IncLocation();
-    if (!FileExists(Path))
+    if (!NamesAFileToLoad(Path))
         return;
     PageControl1->setUpdatesEnabled(false);
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,9 @@ template <typename Handler> void Guarded(QWidget* Parent, Handler&& Run) noexcep
     try {
         try {
             Run();
+        } catch (const std::bad_alloc&) {
+            AppDialogs().ApplicationErrorBox(
+                Parent, ErrorBoxText("There is not enough memory to finish this action"));
         } catch (const std::exception& E) {
             AppDialogs().ApplicationErrorBox(Parent, ErrorBoxText(E.what()));
         } catch (...) {

@@ -3,10 +3,18 @@
 #include "model/Exception.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -15,12 +23,36 @@ namespace {
 
 FileFaultHook FaultHook;
 
+// Temporary files older than this are left over from a run that did not finish.
+const timespec ProgramStart = [] {
+    timespec Now{};
+    ::clock_gettime(CLOCK_REALTIME, &Now);
+    return Now;
+}();
+
+constexpr std::size_t RandomPartSize = 6;
+
 bool Injected(FileStep Step, const std::string& Path) {
     if (FaultHook && FaultHook(Step, Path)) {
         errno = EIO;
         return true;
     }
     return false;
+}
+
+// A path component that is missing or is no folder: either way nothing stands there.
+bool Missing(int Error) {
+    return Error == ENOENT || Error == ENOTDIR;
+}
+
+int StatOf(const std::string& Path, struct stat& Info, bool Follow) {
+    if (Injected(FileStep::Stat, Path))
+        return -1;
+    return Follow ? ::stat(Path.c_str(), &Info) : ::lstat(Path.c_str(), &Info);
+}
+
+bool SameInode(const struct stat& A, const struct stat& B) {
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
 
 class FileDescriptor {
@@ -43,6 +75,11 @@ private:
     int FFd;
 };
 
+// Opens without waiting on a pipe or device and without making a terminal ours.
+int OpenForReading(const std::string& Path, int Extra = 0) {
+    return ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | Extra);
+}
+
 bool WriteAll(int Fd, const char* Data, std::size_t Size) {
     while (Size > 0) {
         const ssize_t Written = ::write(Fd, Data, Size);
@@ -59,10 +96,51 @@ bool WriteAll(int Fd, const char* Data, std::size_t Size) {
     return true;
 }
 
+bool ReadAll(int Fd, std::string& Bytes, off_t SizeHint) {
+    Bytes.clear();
+    if (SizeHint > 0)
+        Bytes.reserve(static_cast<std::size_t>(SizeHint));
+    char Chunk[65536];
+    while (true) {
+        const ssize_t Read = ::read(Fd, Chunk, sizeof Chunk);
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read < 0)
+            return false;
+        if (Read == 0)
+            return true;
+        Bytes.append(Chunk, static_cast<std::size_t>(Read));
+    }
+}
+
+std::string FolderOf(const std::string& Path) {
+    const std::size_t Slash = Path.rfind('/');
+    if (Slash == std::string::npos)
+        return ".";
+    return Slash == 0 ? "/" : Path.substr(0, Slash);
+}
+
+std::string NameOf(const std::string& Path) {
+    const std::size_t Slash = Path.rfind('/');
+    return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
+std::string InFolder(const std::string& Folder, const std::string& Name) {
+    return Folder == "/" ? "/" + Name : Folder + "/" + Name;
+}
+
 void SyncFolder(const std::string& Folder) {
     FileDescriptor Fd(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (Fd.Get() >= 0)
         ::fsync(Fd.Get());
+}
+
+// An append-only or immutable folder lets a temporary file be made but never renamed or removed again.
+bool FolderKeepsItsNames(const std::string& Folder) {
+    FileDescriptor Fd(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int Flags = 0;
+    return Fd.Get() >= 0 && ::ioctl(Fd.Get(), FS_IOC_GETFLAGS, &Flags) == 0 &&
+           (Flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
 
 // There is no call that only reads the umask: set it and put it straight back.
@@ -72,10 +150,282 @@ mode_t Umask() {
     return Mask;
 }
 
+bool Before(const timespec& A, const timespec& B) {
+    return A.tv_sec < B.tv_sec || (A.tv_sec == B.tv_sec && A.tv_nsec < B.tv_nsec);
+}
+
+// Removes what an interrupted run left while writing Name in Folder: ours, and older than this run.
+void RemoveStaleTemporaries(const std::string& Folder, const std::string& Name) {
+    const std::string Prefix = TemporaryPrefix(Name);
+    DIR* Listing = ::opendir(Folder.c_str());
+    if (!Listing)
+        return;
+    const int FolderFd = ::dirfd(Listing);
+    while (const dirent* Entry = ::readdir(Listing)) {
+        const std::string_view Found(Entry->d_name);
+        if (Found.size() != Prefix.size() + RandomPartSize || !Found.starts_with(Prefix))
+            continue;
+        struct stat Info {};
+        if (::fstatat(FolderFd, Entry->d_name, &Info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(Info.st_mode) &&
+            Info.st_uid == ::geteuid() && Before(Info.st_mtim, ProgramStart))
+            ::unlinkat(FolderFd, Entry->d_name, 0);
+    }
+    ::closedir(Listing);
+}
+
+// A new temporary file beside Target; -1 with errno when it cannot be made.
+int CreateTemporary(const std::string& Target, std::string& Temp) {
+    const std::string Folder = FolderOf(Target);
+    RemoveStaleTemporaries(Folder, NameOf(Target));
+    if (FolderKeepsItsNames(Folder)) {
+        errno = EPERM;
+        return -1;
+    }
+    if (Injected(FileStep::CreateTemp, Target))
+        return -1;
+    Temp = InFolder(Folder, TemporaryPrefix(NameOf(Target)) + std::string(RandomPartSize, 'X'));
+    return ::mkostemp(Temp.data(), O_CLOEXEC);
+}
+
+// Copies every extended attribute (ACLs included); false when one could not be read or given.
+bool CopyExtendedAttributes(int From, int To) {
+    ssize_t Size = ::flistxattr(From, nullptr, 0);
+    if (Size < 0)
+        return errno == ENOTSUP;
+    std::string Names(static_cast<std::size_t>(Size), '\0');
+    Size = ::flistxattr(From, Names.data(), Names.size());
+    if (Size < 0)
+        return false;
+    Names.resize(static_cast<std::size_t>(Size));
+    bool All = true;
+    for (std::size_t At = 0; At < Names.size(); At = Names.find('\0', At) + 1) {
+        const char* Name = Names.c_str() + At;
+        ssize_t ValueSize = ::fgetxattr(From, Name, nullptr, 0);
+        std::string Value(ValueSize > 0 ? static_cast<std::size_t>(ValueSize) : 0, '\0');
+        if (ValueSize >= 0)
+            ValueSize = ::fgetxattr(From, Name, Value.data(), Value.size());
+        if (ValueSize < 0 || ::fsetxattr(To, Name, Value.data(), static_cast<std::size_t>(ValueSize), 0) != 0)
+            All = false;
+        if (Names.find('\0', At) == std::string::npos)
+            break;
+    }
+    return All;
+}
+
+struct Kept {
+    bool Owner = true;
+    bool Attributes = true;
+};
+
+// Gives the file open as To the owner, group and extended attributes of the file From describes.
+Kept KeepAttributes(int From, const struct stat& Info, int To) {
+    Kept Result;
+    struct stat Own {};
+    if (::fstat(To, &Own) != 0 || ((Own.st_uid != Info.st_uid || Own.st_gid != Info.st_gid) &&
+                                   ::fchown(To, Info.st_uid, Info.st_gid) != 0))
+        Result.Owner = false;
+    Result.Attributes = CopyExtendedAttributes(From, To);
+    return Result;
+}
+
+// Writes Bytes from the start of Fd and cuts it there.
+bool PutBytes(int Fd, const std::string& Bytes) {
+    return ::lseek(Fd, 0, SEEK_SET) == 0 && WriteAll(Fd, Bytes.data(), Bytes.size()) &&
+           ::ftruncate(Fd, static_cast<off_t>(Bytes.size())) == 0;
+}
+
+// Keeps the inode and so every name and attribute it has. The backup is the safety net while the bytes
+// change; a failed write puts the old bytes back.
+ReplaceResult WriteInPlace(const std::string& Target, const std::string& Bytes, const std::string* Expected) {
+    FileDescriptor Fd(::open(Target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat Info {};
+    if (Fd.Get() < 0 || ::fstat(Fd.Get(), &Info) != 0)
+        return {ReplaceStatus::CannotCreate, errno};
+    if (!S_ISREG(Info.st_mode))
+        return {ReplaceStatus::CannotCreate, EINVAL};
+    std::string Old;
+    if (!ReadAll(Fd.Get(), Old, Info.st_size))
+        return {ReplaceStatus::CannotCreate, errno};
+    if (Expected && Old != *Expected)
+        return {ReplaceStatus::Changed, 0};
+    // Room first: a full disk is then found before a byte has changed.
+    if (Bytes.size() > Old.size() &&
+        ::fallocate(Fd.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(Bytes.size())) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT))
+        return {ReplaceStatus::WriteFailed, errno};
+    if (!Injected(FileStep::Write, Target) && PutBytes(Fd.Get(), Bytes) &&
+        !Injected(FileStep::Sync, Target) && ::fsync(Fd.Get()) == 0)
+        return {};
+    const int Error = errno;
+    if (PutBytes(Fd.Get(), Old))
+        ::fsync(Fd.Get());
+    return {ReplaceStatus::WriteFailed, Error};
+}
+
+// The file a symbolic link leads to; a dangling link gives the path its target would have.
+bool ResolveTarget(const std::string& Path, std::string& Target) {
+    struct stat Info {};
+    if (::lstat(Path.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode)) {
+        Target = Path;
+        return true;
+    }
+    if (char* Real = ::realpath(Path.c_str(), nullptr)) {
+        Target = Real;
+        std::free(Real);
+        return true;
+    }
+    if (errno != ENOENT)
+        return false;
+    std::error_code Error;
+    const fs::path Resolved = fs::weakly_canonical(Path, Error);
+    if (Error) {
+        errno = Error.value();
+        return false;
+    }
+    Target = Resolved.string();
+    return true;
+}
+
+// The path without links, "." or ".."; empty with errno when it cannot be told.
+std::string RealPath(const std::string& Path) {
+    char* Real = ::realpath(Path.c_str(), nullptr);
+    if (!Real)
+        return {};
+    std::string Result = Real;
+    std::free(Real);
+    return Result;
+}
+
+bool StillHolds(const std::string& Target, const std::string& Expected) {
+    FileDescriptor Fd(OpenForReading(Target));
+    struct stat Info {};
+    std::string Now;
+    return Fd.Get() >= 0 && ::fstat(Fd.Get(), &Info) == 0 && S_ISREG(Info.st_mode) &&
+           ReadAll(Fd.Get(), Now, Info.st_size) && Now == Expected;
+}
+
+ReplaceResult Replace(const std::string& Path, const std::string& Bytes, unsigned NewFileMode,
+                      const std::string* Expected) {
+    const auto Failed = [](ReplaceStatus Status, int Error) { return ReplaceResult{Status, Error}; };
+    if (Path.empty())
+        return Failed(ReplaceStatus::CannotCreate, ENOENT);
+    std::string Target;
+    if (!ResolveTarget(Path, Target))
+        return Failed(ReplaceStatus::CannotCreate, errno);
+    FileDescriptor Old(OpenForReading(Target));
+    struct stat Info {};
+    const bool Exists = Old.Get() >= 0;
+    if (Exists) {
+        if (::fstat(Old.Get(), &Info) != 0)
+            return Failed(ReplaceStatus::CannotCreate, errno);
+        if (!S_ISREG(Info.st_mode))
+            return Failed(ReplaceStatus::CannotCreate, S_ISDIR(Info.st_mode) ? EISDIR : EINVAL);
+    } else if (errno != ENOENT) {
+        return Failed(ReplaceStatus::CannotCreate, errno);
+    } else if (Expected) {
+        return Failed(ReplaceStatus::Changed, 0);
+    }
+    if (Exists && Info.st_nlink > 1)
+        return WriteInPlace(Target, Bytes, Expected);
+
+    std::string Temp;
+    FileDescriptor Fd(CreateTemporary(Target, Temp));
+    if (Fd.Get() < 0)
+        return Failed(ReplaceStatus::CannotCreate, errno);
+    const auto Discard = [&](ReplaceResult Result) {
+        ::unlink(Temp.c_str());
+        return Result;
+    };
+    mode_t Mode = static_cast<mode_t>(NewFileMode) & ~Umask() & 07777;
+    if (Exists) {
+        const Kept Given = KeepAttributes(Old.Get(), Info, Fd.Get());
+        if (!Given.Owner || !Given.Attributes) {
+            Discard({});
+            return WriteInPlace(Target, Bytes, Expected);
+        }
+        Mode = Info.st_mode & 07777;
+    }
+    // Last, so that the set-id bits a change of owner clears come back.
+    if (::fchmod(Fd.Get(), Mode) != 0)
+        return Discard(Failed(ReplaceStatus::CannotCreate, errno));
+    if (Injected(FileStep::Write, Target) || !WriteAll(Fd.Get(), Bytes.data(), Bytes.size()))
+        return Discard(Failed(ReplaceStatus::WriteFailed, errno));
+    if (Injected(FileStep::Sync, Target) || ::fsync(Fd.Get()) != 0 || !Fd.Close())
+        return Discard(Failed(ReplaceStatus::WriteFailed, errno));
+    if (Expected && !StillHolds(Target, *Expected))
+        return Discard(Failed(ReplaceStatus::Changed, 0));
+    if (Injected(FileStep::Rename, Target) || ::rename(Temp.c_str(), Target.c_str()) != 0)
+        return Discard(Failed(ReplaceStatus::CannotReplace, errno));
+    SyncFolder(FolderOf(Target));
+    return {};
+}
+
+// Bytes as a complete temporary file beside CopyPath, carrying what it can of the file Original.
+ReplaceResult StageCopy(const std::string& CopyPath, const std::string& Bytes, const std::string& Original,
+                        std::string& Temp) {
+    FileDescriptor From(OpenForReading(Original));
+    struct stat Info {};
+    if (From.Get() < 0 || ::fstat(From.Get(), &Info) != 0)
+        return {ReplaceStatus::CannotCreate, errno};
+    if (!S_ISREG(Info.st_mode))
+        return {ReplaceStatus::CannotCreate, EINVAL};
+    FileDescriptor Fd(CreateTemporary(CopyPath, Temp));
+    if (Fd.Get() < 0)
+        return {ReplaceStatus::CannotCreate, errno};
+    ReplaceResult Result;
+    const Kept Given = KeepAttributes(From.Get(), Info, Fd.Get());
+    // Without its ACL the group bits would be the mask and could let in more readers than the file has.
+    const mode_t Mode = Info.st_mode & (Given.Attributes ? 07777 : 0700);
+    if (::fchmod(Fd.Get(), Mode) != 0)
+        Result = {ReplaceStatus::CannotCreate, errno};
+    else if (Injected(FileStep::Write, CopyPath) || !WriteAll(Fd.Get(), Bytes.data(), Bytes.size()))
+        Result = {ReplaceStatus::WriteFailed, errno};
+    else if (Injected(FileStep::Sync, CopyPath) || ::fsync(Fd.Get()) != 0 || !Fd.Close())
+        Result = {ReplaceStatus::WriteFailed, errno};
+    if (!Result)
+        ::unlink(Temp.c_str());
+    return Result;
+}
+
+// Waits up to two seconds for the lock; a holder that never lets go does not stop the Save.
+void LockForAWhile(int Fd) {
+    if (Fd < 0)
+        return;
+    for (int Try = 0; Try < 200; ++Try) {
+        if (::flock(Fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+            return;
+        const timespec Pause{0, 10'000'000};
+        ::nanosleep(&Pause, nullptr);
+    }
+}
+
+// Renames From to To only when nothing stands at To.
+int RenameNoReplace(const std::string& From, const std::string& To) {
+    if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return -1;
+    // A file system without the flag: a hard link fails the same way when the name is taken.
+    if (::link(From.c_str(), To.c_str()) != 0)
+        return -1;
+    ::unlink(From.c_str());
+    return 0;
+}
+
 } // namespace
 
 void SetFileFaultHook(FileFaultHook Hook) {
     FaultHook = std::move(Hook);
+}
+
+std::string TemporaryPrefix(const std::string& Path) {
+    // FNV-1a of the name, so that only this file's leftovers match.
+    std::uint32_t Hash = 2166136261u;
+    for (const char C : NameOf(Path))
+        Hash = (Hash ^ static_cast<unsigned char>(C)) * 16777619u;
+    char Prefix[16];
+    std::snprintf(Prefix, sizeof Prefix, ".cvo%08x.", static_cast<unsigned>(Hash));
+    return Prefix;
 }
 
 bool FileExists(const std::string& Path) {
@@ -88,83 +438,165 @@ bool DirectoryExists(const std::string& Path) {
     return !Path.empty() && fs::is_directory(Path, Error);
 }
 
-std::string ReadFileBytes(const std::string& Path) {
-    const auto Fail = [&](const char* What) {
-        return Exception(std::string(What) + " \"" + Path + "\". " + std::strerror(errno));
+FileKind KindOfFile(const std::string& Path) {
+    struct stat Info {};
+    if (StatOf(Path, Info, true) != 0) {
+        if (Missing(errno))
+            return FileKind::None;
+        throw Exception("Cannot open file \"" + Path + "\". " + std::strerror(errno));
+    }
+    if (S_ISREG(Info.st_mode))
+        return FileKind::Regular;
+    return S_ISDIR(Info.st_mode) ? FileKind::Directory : FileKind::Other;
+}
+
+bool SameFile(const std::string& A, const std::string& B) {
+    struct stat InfoA {
+    }, InfoB{};
+    if (StatOf(A, InfoA, true) != 0)
+        return !Missing(errno);
+    if (StatOf(B, InfoB, true) != 0)
+        return !Missing(errno);
+    return SameInode(InfoA, InfoB);
+}
+
+namespace {
+
+std::string ReadRegularFile(const std::string& Path, bool FollowLink) {
+    const auto Fail = [&](const char* What, const char* Reason) {
+        return Exception(std::string(What) + " \"" + Path + "\". " + Reason);
     };
     if (Injected(FileStep::Read, Path))
-        throw Fail("Cannot open file");
-    FileDescriptor Fd(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
+        throw Fail("Cannot open file", std::strerror(errno));
+    FileDescriptor Fd(OpenForReading(Path, FollowLink ? 0 : O_NOFOLLOW));
     if (Fd.Get() < 0)
-        throw Fail("Cannot open file");
+        throw Fail("Cannot open file",
+                   !FollowLink && errno == ELOOP ? "It is a symbolic link" : std::strerror(errno));
     struct stat Info {};
-    if (::fstat(Fd.Get(), &Info) == 0 && S_ISDIR(Info.st_mode)) {
-        errno = EISDIR;
-        throw Fail("Cannot open file");
-    }
+    if (::fstat(Fd.Get(), &Info) != 0)
+        throw Fail("Cannot open file", std::strerror(errno));
+    if (S_ISDIR(Info.st_mode))
+        throw Fail("Cannot open file", std::strerror(EISDIR));
+    if (!S_ISREG(Info.st_mode))
+        throw Fail("Cannot open file", "It is not a regular file but a pipe, socket or device");
     std::string Bytes;
-    if (Info.st_size > 0)
-        Bytes.reserve(static_cast<std::size_t>(Info.st_size));
-    char Chunk[65536];
-    while (true) {
-        const ssize_t Read = ::read(Fd.Get(), Chunk, sizeof Chunk);
-        if (Read < 0 && errno == EINTR)
-            continue;
-        if (Read < 0)
-            throw Fail("Cannot read file");
-        if (Read == 0)
-            break;
-        Bytes.append(Chunk, static_cast<std::size_t>(Read));
-    }
+    if (!ReadAll(Fd.Get(), Bytes, Info.st_size))
+        throw Fail("Cannot read file", std::strerror(errno));
     return Bytes;
 }
 
+} // namespace
+
+std::string ReadFileBytes(const std::string& Path) {
+    return ReadRegularFile(Path, true);
+}
+
+std::string ReadFileBytesNoFollow(const std::string& Path) {
+    return ReadRegularFile(Path, false);
+}
+
 ReplaceResult ReplaceFileContent(const std::string& Path, const std::string& Bytes, unsigned NewFileMode) {
-    const auto Failed = [](ReplaceStatus Status) { return ReplaceResult{Status, errno}; };
-    errno = ENOENT;
-    if (Path.empty())
-        return Failed(ReplaceStatus::CannotCreate);
-    std::error_code Error;
-    std::string Target = Path;
-    if (fs::is_symlink(Path, Error)) {
-        const fs::path Resolved = fs::weakly_canonical(Path, Error);
-        if (Error) {
-            errno = Error.value();
-            return Failed(ReplaceStatus::CannotCreate);
-        }
-        Target = Resolved.string();
-    }
-    mode_t Mode = static_cast<mode_t>(NewFileMode) & ~Umask() & 07777;
-    struct stat Info {};
-    if (::stat(Target.c_str(), &Info) == 0) {
-        if (!S_ISREG(Info.st_mode)) {
-            errno = EISDIR;
-            return Failed(ReplaceStatus::CannotCreate);
-        }
-        Mode = Info.st_mode & 07777;
-    }
-    const fs::path TargetPath(Target);
-    const std::string Folder = TargetPath.has_parent_path() ? TargetPath.parent_path().string() : ".";
-    std::string Temp = (fs::path(Folder) / ("." + TargetPath.filename().string() + ".XXXXXX")).string();
-    if (Injected(FileStep::CreateTemp, Target))
-        return Failed(ReplaceStatus::CannotCreate);
-    FileDescriptor Fd(::mkostemp(Temp.data(), O_CLOEXEC));
-    if (Fd.Get() < 0)
-        return Failed(ReplaceStatus::CannotCreate);
-    ReplaceResult Result;
-    if (::fchmod(Fd.Get(), Mode) != 0 || Injected(FileStep::Write, Target) ||
-        !WriteAll(Fd.Get(), Bytes.data(), Bytes.size()))
-        Result = Failed(ReplaceStatus::WriteFailed);
-    else if (Injected(FileStep::Sync, Target) || ::fsync(Fd.Get()) != 0 || !Fd.Close())
-        Result = Failed(ReplaceStatus::WriteFailed);
-    else if (Injected(FileStep::Rename, Target) || ::rename(Temp.c_str(), Target.c_str()) != 0)
-        Result = Failed(ReplaceStatus::CannotReplace);
-    if (!Result) {
+    return Replace(Path, Bytes, NewFileMode, nullptr);
+}
+
+ReplaceResult ReplaceFileContentIf(const std::string& Path, const std::string& Bytes,
+                                   const std::string& Expected) {
+    return Replace(Path, Bytes, 0666, &Expected);
+}
+
+ReplaceResult WriteCopy(const std::string& CopyPath, const std::string& Bytes, const std::string& Original) {
+    if (CopyPath.empty())
+        return {ReplaceStatus::CannotCreate, ENOENT};
+    std::string Temp;
+    if (const ReplaceResult Staged = StageCopy(CopyPath, Bytes, Original, Temp); !Staged)
+        return Staged;
+    // rename replaces the entry itself: a link there is never followed.
+    if (Injected(FileStep::Rename, CopyPath) || ::rename(Temp.c_str(), CopyPath.c_str()) != 0) {
+        const int Error = errno;
         ::unlink(Temp.c_str());
-        return Result;
+        return {ReplaceStatus::CannotReplace, Error};
     }
-    SyncFolder(Folder);
-    return Result;
+    SyncFolder(FolderOf(CopyPath));
+    return {};
+}
+
+FirstCopyResult MakeFirstCopy(const std::string& CopyPath, const std::string& Bytes,
+                              const std::string& Original) {
+    const auto Failed = [](int Error) { return FirstCopyResult{FirstCopyStatus::Failed, Error}; };
+    const FirstCopyResult Kept{FirstCopyStatus::Kept, 0};
+    const FirstCopyResult Made{FirstCopyStatus::Made, 0};
+    if (CopyPath.empty())
+        return Failed(ENOENT);
+    if (CopyPath == Original)
+        return Kept;
+    struct stat OriginalInfo {};
+    if (StatOf(Original, OriginalInfo, true) != 0)
+        return Failed(errno);
+    const std::string OriginalReal = RealPath(Original);
+    const std::string CopyFolderReal = RealPath(FolderOf(CopyPath));
+    if (OriginalReal.empty() || CopyFolderReal.empty())
+        return Failed(errno);
+    // The options file may be a link to the copy path: then it is its own copy.
+    const bool CopyIsOriginal = OriginalReal == InFolder(CopyFolderReal, NameOf(CopyPath));
+    // A regular file at the copy path is a copy in its own right unless it is the options file under a
+    // second name.
+    const auto IsCopyOfItsOwn = [&](const struct stat& Entry) {
+        return S_ISREG(Entry.st_mode) && (CopyIsOriginal || !SameInode(Entry, OriginalInfo));
+    };
+    // Two instances saving at once would otherwise swap each other's copy out again.
+    FileDescriptor Lock(OpenForReading(Original));
+    LockForAWhile(Lock.Get());
+    std::string Temp;
+    const auto Discard = [&](FirstCopyResult Result) {
+        if (!Temp.empty())
+            ::unlink(Temp.c_str());
+        return Result;
+    };
+    for (int Attempt = 0; Attempt < 3; ++Attempt) {
+        struct stat Entry {};
+        const bool Stands = StatOf(CopyPath, Entry, false) == 0;
+        if (!Stands && !Missing(errno))
+            return Discard(Failed(errno));
+        if (Stands && S_ISDIR(Entry.st_mode))
+            return Discard(Failed(EISDIR));
+        if (Stands && IsCopyOfItsOwn(Entry))
+            return Discard(Kept);
+        if (Temp.empty()) {
+            if (const ReplaceResult Staged = StageCopy(CopyPath, Bytes, Original, Temp); !Staged)
+                return Failed(Staged.Error);
+        }
+        if (Injected(FileStep::Rename, CopyPath))
+            return Discard(Failed(errno));
+        if (!Stands) {
+            if (RenameNoReplace(Temp, CopyPath) == 0) {
+                SyncFolder(FolderOf(CopyPath));
+                return Made;
+            }
+            if (errno != EEXIST)
+                return Discard(Failed(errno));
+            continue; // something came there meanwhile: look again
+        }
+        // Swapped rather than overwritten, so that a copy that came there meanwhile can be put back.
+        if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, CopyPath.c_str(), RENAME_EXCHANGE) != 0) {
+            if (errno == ENOENT)
+                continue;
+            if ((errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) ||
+                ::rename(Temp.c_str(), CopyPath.c_str()) != 0)
+                return Discard(Failed(errno));
+            SyncFolder(FolderOf(CopyPath));
+            return Made;
+        }
+        struct stat Displaced {};
+        if (::lstat(Temp.c_str(), &Displaced) == 0 &&
+            (S_ISDIR(Displaced.st_mode) || IsCopyOfItsOwn(Displaced))) {
+            ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, CopyPath.c_str(), RENAME_EXCHANGE);
+            return Discard(S_ISDIR(Displaced.st_mode) ? Failed(EISDIR) : Kept);
+        }
+        ::unlink(Temp.c_str());
+        SyncFolder(FolderOf(CopyPath));
+        return Made;
+    }
+    return Discard(Failed(EEXIST));
 }
 
 unsigned FileMode(const std::string& Path) {
@@ -173,10 +605,11 @@ unsigned FileMode(const std::string& Path) {
 }
 
 bool CopyFileContent(const std::string& From, const std::string& To) {
-    if (!FileExists(From))
-        return false;
     try {
-        return static_cast<bool>(ReplaceFileContent(To, ReadFileBytes(From), FileMode(From)));
+        const std::string Bytes = ReadFileBytesNoFollow(From);
+        struct stat Info {};
+        const unsigned Mode = ::lstat(From.c_str(), &Info) == 0 ? Info.st_mode & 07777 : 0600;
+        return static_cast<bool>(ReplaceFileContent(To, Bytes, Mode));
     } catch (const Exception&) {
         return false;
     }

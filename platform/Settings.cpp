@@ -2,13 +2,30 @@
 
 #include "model/Exception.h"
 #include "model/GroupScan.h"
-#include "platform/DisplayText.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
 
-#include <QStandardPaths>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+// The desktop's configuration folder as bytes: $XDG_CONFIG_HOME when it is absolute, else ~/.config.
+std::string ConfigHome() {
+    if (const char* Xdg = std::getenv("XDG_CONFIG_HOME"); Xdg && Xdg[0] == '/')
+        return Xdg;
+    std::string Home;
+    if (const char* Variable = std::getenv("HOME"); Variable && Variable[0])
+        Home = Variable;
+    else if (const passwd* User = ::getpwuid(::geteuid()); User && User->pw_dir)
+        Home = User->pw_dir;
+    return Home.empty() ? std::string() : Home + "/.config";
+}
+
+} // namespace
 
 std::string GetLocalSettingsFolderIn(const std::string& ConfigHome) {
     std::string Folder;
@@ -23,19 +40,27 @@ std::string GetLocalSettingsFolderIn(const std::string& ConfigHome) {
     if (!DirectoryExists(Folder)) {
         std::error_code Error;
         std::filesystem::create_directories(Folder, Error);
-        if (Error || !DirectoryExists(Folder))
-            throw Exception("Unable to create directory to store local settings\r\n" + Folder);
+        if (Error || !DirectoryExists(Folder)) {
+            // Shown without its last delimiter, which the error box would follow with a ".".
+            const std::string Shown = Folder.substr(0, Folder.size() - 1);
+            throw Exception("Unable to create directory to store local settings\r\n" + Shown +
+                            (Error ? "\r\n" + Error.message() : std::string()));
+        }
     }
     return Folder;
 }
 
 std::string GetLocalSettingsFolder() {
-    return GetLocalSettingsFolderIn(
-        PathBytes(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
+    return GetLocalSettingsFolderIn(ConfigHome());
 }
 
 std::string GetSettingsFileName() {
-    return GetLocalSettingsFolder() + "options.ini";
+    const std::string Name = GetLocalSettingsFolder() + "options.ini";
+    // Reading a pipe there would hang the window; a folder there would lose every setting unseen.
+    const FileKind Kind = KindOfFile(Name);
+    if (Kind != FileKind::None && Kind != FileKind::Regular)
+        throw Exception("The settings file \"" + Name + "\" is not a regular file");
+    return Name;
 }
 
 TGroupSettings ReadGroupSettings(const std::string& OptionsPath) {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <sys/stat.h>
 
 namespace {
 
@@ -118,18 +119,48 @@ TEST_F(HostileFiles, FiveMegabyteOptionName) {
 TEST_F(HostileFiles, FolderOrPathThroughAFile) {
     std::filesystem::create_directory(Dir / "folder.inc");
     WriteAll(Dir / "plain", "x");
-    for (const std::string& Where : {Dir / "folder.inc", Dir / "plain/opts.inc"}) {
+    const std::pair<std::string, std::string> Cases[] = {
+        {Dir / "folder.inc", "The options file \"" + (Dir / "folder.inc") + "\" is not a regular file."},
+        {Dir / "plain/opts.inc", "Unable to create default options file."}};
+    for (const auto& [Where, Message] : Cases) {
         StorePath(Where);
         Open();
         EXPECT_TRUE(TabCaptions().empty());
         EXPECT_TRUE(Dialogs.Log.empty());
         Window->Inside().SaveAction->trigger();
-        EXPECT_EQ(Dialogs.Log.back(),
-                  (FakeDialogs::Shown{"ErrorBox", "Unable to create default options file."}));
+        EXPECT_EQ(Dialogs.Log.back(), (FakeDialogs::Shown{"ErrorBox", QString::fromStdString(Message)}));
         Dialogs.Log.clear();
     }
     EXPECT_TRUE(std::filesystem::is_empty(Dir / "folder.inc"));
     EXPECT_EQ(ReadAll(Dir / "plain"), "x");
+}
+
+TEST_F(HostileFiles, PipeChosenAtLoadIsRefusedWithoutWaiting) {
+    Open();
+    ASSERT_EQ(::mkfifo((Dir / "pipe.inc").c_str(), 0600), 0);
+    Dialogs.OpenAnswers.push_back(QString::fromStdString(Dir / "pipe.inc"));
+    Window->Inside().LoadAction->trigger();
+    EXPECT_EQ(
+        Dialogs.Log.back(),
+        (FakeDialogs::Shown{"ErrorBox", QString::fromStdString("Cannot open file \"" + (Dir / "pipe.inc") +
+                                                               "\". It is not a regular file but a pipe, "
+                                                               "socket or device.")}));
+    EXPECT_TRUE(TabCaptions().empty());
+}
+
+TEST_F(HostileFiles, SettingsFileThatIsNoFileIsReportedAtStartUp) {
+    std::filesystem::create_directories(SettingsFile());
+    Open();
+    EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{
+                               {"ErrorBox", QString::fromStdString("The settings file \"" + SettingsFile() +
+                                                                   "\" is not a regular file.")}}));
+    EXPECT_TRUE(Window->isVisible());
+}
+
+TEST_F(HostileFiles, OutOfMemoryIsToldAsASentence) {
+    Guarded(nullptr, [] { throw std::bad_alloc(); });
+    EXPECT_EQ(Dialogs.Log, (std::vector<FakeDialogs::Shown>{
+                               {"ErrorBox", "There is not enough memory to finish this action."}}));
 }
 
 TEST_F(HostileFiles, SettingsFileOfRandomBytes) {

@@ -94,11 +94,12 @@ TEST_F(WindowTest, SettingsFolderThatCannotBeMadeIsReportedAndTheWindowOpens) {
     WriteAll(Dir / "config/Tarnwick", "a file where the folder should be");
     Open();
     ASSERT_EQ(Dialogs.Log.size(), 1u);
-    EXPECT_EQ(
-        Dialogs.Log[0],
-        (FakeDialogs::Shown{"ErrorBox", QString::fromStdString("Unable to create directory to store local "
-                                                               "settings\r\n" +
-                                                               SettingsFolder() + ".")}));
+    EXPECT_EQ(Dialogs.Log[0],
+              (FakeDialogs::Shown{
+                  "ErrorBox", QString::fromStdString("Unable to create directory to store local "
+                                                     "settings\r\n" +
+                                                     SettingsFolder().substr(0, SettingsFolder().size() - 1) +
+                                                     "\r\nNot a directory.")}));
     EXPECT_TRUE(Window->isVisible());
     EXPECT_TRUE(TabCaptions().empty());
 }

@@ -144,7 +144,7 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          0,
          {},
          {},
-         "Unable to create default options file",
+         "The options file \"%path\" no longer exists",
          {}},
         {"a file deleted after Load, its default copy there",
          "o.inc",
@@ -156,8 +156,20 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          0,
          {},
          {},
-         "Unable to create backup file",
+         "The options file \"%path\" no longer exists",
          {{"o.def", OldDefault}}},
+        {"a folder in place of the file after Load",
+         "o.inc",
+         [&](const std::string& Dir) {
+             std::filesystem::remove(Dir + "/o.inc");
+             std::filesystem::create_directory(Dir + "/o.inc");
+         },
+         {},
+         0,
+         {},
+         {},
+         "The options file \"%path\" is not a regular file",
+         {{"o.inc", IsFolder}}},
         {"a change on disk is kept when the answer is No",
          "o.inc",
          Write("o.inc", Theirs),
@@ -204,8 +216,24 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          1,
          {},
          {},
-         "Unable to create default options file",
+         "Cannot open file \"%path\". Input/output error",
          {{"o.inc", Original}}},
+        {"a change by another program while the new content is written is kept",
+         "o.inc",
+         [&](const std::string& Dir) {
+             SetFileFaultHook([Path = Dir + "/o.inc", this](FileStep Step, const std::string& At) {
+                 if (Step == FileStep::Sync && At == Path)
+                     WriteAll(Path, Theirs);
+                 return false;
+             });
+         },
+         {},
+         0,
+         {},
+         {DefaultCopyMade},
+         "The options file was changed by another program during the save. That change is kept and your "
+         "changes were not written",
+         {{"o.inc", Theirs}, {"o.def", Original}, {"o.bak", Original}}},
         {"the default copy cannot be made",
          "o.inc",
          nullptr,
@@ -284,8 +312,8 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
 // either all old or all new, the outcome is told, and no temporary file is left.
 TEST_F(SaveSequence, EveryFailingFileStepLeavesTheFileWholeAndIsReported) {
     int Runs = 0;
-    for (FileStep Step :
-         {FileStep::Read, FileStep::CreateTemp, FileStep::Write, FileStep::Sync, FileStep::Rename}) {
+    for (FileStep Step : {FileStep::Read, FileStep::CreateTemp, FileStep::Write, FileStep::Sync,
+                          FileStep::Rename, FileStep::Stat}) {
         for (int Nth = 1;; ++Nth) {
             SCOPED_TRACE("step " + std::to_string(static_cast<int>(Step)) + " call " + std::to_string(Nth));
             TempDir Here;
@@ -307,7 +335,8 @@ TEST_F(SaveSequence, EveryFailingFileStepLeavesTheFileWholeAndIsReported) {
                 EXPECT_EQ(ReadAll(Path), Original);
                 EXPECT_TRUE(Error == "Unable to create default options file" ||
                             Error == "Unable to create backup file" || Error == "Stream write error" ||
-                            Error.starts_with("Cannot create file \"" + Path + "\". "))
+                            Error.starts_with("Cannot create file \"" + Path + "\". ") ||
+                            Error.starts_with("Cannot open file \"" + Path + "\". "))
                     << Error;
                 for (const auto& [Name, Bytes] : Files)
                     EXPECT_NE(Name.front(), '.') << "temporary file left: " << Name;

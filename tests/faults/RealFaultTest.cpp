@@ -1,5 +1,6 @@
 #include "AppSupport.h"
 #include "faults/SmallDisk.h"
+#include "platform/FileIo.h"
 
 #include <QKeyEvent>
 #include <QListView>
@@ -105,6 +106,36 @@ TEST_F(RealFaults, FullDiskAtEachCopy) {
     Window->Inside().SaveAction->trigger();
     EXPECT_EQ(LastMessage(), "Your Corvala options file has been updated");
     EXPECT_NE(ReadAll(Path), Original);
+}
+
+// A file with a second name is written in place; the disk is full before a byte changes.
+TEST_F(RealFaults, FullDiskWhileWritingInPlace) {
+    if (SmallDiskFolder.empty())
+        GTEST_SKIP() << "no small disk: " << SmallDiskRefusal;
+    const std::string Small = SmallDiskFolder + "/CorvalaOptions.inc";
+    WriteAll(Small, "{tiny}\r\n");
+    std::filesystem::create_hard_link(Small, SmallDiskFolder + "/second-name.inc");
+    FillLeaving(0);
+    const std::string Large = LargeOptions();
+    const ReplaceResult Result = ReplaceFileContent(Small, Large);
+    EXPECT_EQ(Result.Status, ReplaceStatus::WriteFailed);
+    EXPECT_EQ(ReadAll(SmallDiskFolder + "/second-name.inc"), "{tiny}\r\n");
+    std::filesystem::remove(SmallDiskFolder + "/filler");
+    ASSERT_TRUE(ReplaceFileContent(Small, Large));
+    EXPECT_EQ(ReadAll(SmallDiskFolder + "/second-name.inc"), Large);
+}
+
+// Such a folder lets a file be made but never renamed or removed: nothing may be started there.
+TEST_F(RealFaults, AppendOnlyFolderGetsNoTemporaryFile) {
+    std::filesystem::create_directory(Dir / "growing");
+    OpenAt(Dir / "growing");
+    if (!SetInodeFlag(Dir / "growing", FS_APPEND_FL, true))
+        GTEST_SKIP() << "the file system refuses chattr +a: " << std::strerror(errno);
+    Window->Inside().SaveAction->trigger();
+    const std::string Message = LastMessage();
+    SetInodeFlag(Dir / "growing", FS_APPEND_FL, false);
+    EXPECT_EQ(Message, "Unable to create default options file.");
+    ExpectOldFileAndNoTemporaries();
 }
 
 TEST_F(RealFaults, ImmutableFolder) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,8 +41,45 @@ TEST_F(SettingsTest, FolderErrors) {
         FAIL();
     } catch (const Exception& E) {
         EXPECT_EQ(std::string(E.what()), "Unable to create directory to store local settings\r\n" +
-                                             (Dir / "plain/Tarnwick/CorvalaGui/"));
+                                             (Dir / "plain/Tarnwick/CorvalaGui") + "\r\nNot a directory");
     }
+}
+
+TEST_F(SettingsTest, FolderPathIsKeptAsBytes) {
+    const std::string Home = Dir / "caf\xe9 \xff";
+    ::setenv("XDG_CONFIG_HOME", Home.c_str(), 1);
+    EXPECT_EQ(GetSettingsFileName(), Home + "/Tarnwick/CorvalaGui/options.ini");
+    EXPECT_TRUE(std::filesystem::is_directory(Home + "/Tarnwick/CorvalaGui"));
+    // A relative configuration folder is not one: the home folder's is used.
+    ::setenv("XDG_CONFIG_HOME", "relative", 1);
+    const char* OldHome = std::getenv("HOME");
+    const std::string SavedHome = OldHome ? OldHome : "";
+    ::setenv("HOME", (Dir / "home").c_str(), 1);
+    EXPECT_EQ(GetLocalSettingsFolder(), Dir / "home/.config/Tarnwick/CorvalaGui/");
+    ::setenv("HOME", SavedHome.c_str(), 1);
+}
+
+TEST_F(SettingsTest, SettingsFileThatIsNoRegularFileIsAnError) {
+    const std::string Folder = GetLocalSettingsFolder();
+    const auto Expect = [&](const char* Label) {
+        try {
+            GetSettingsFileName();
+            ADD_FAILURE() << Label;
+        } catch (const Exception& E) {
+            EXPECT_EQ(std::string(E.what()),
+                      "The settings file \"" + SettingsFile() + "\" is not a regular file")
+                << Label;
+        }
+        std::filesystem::remove(SettingsFile());
+    };
+    std::filesystem::create_directory(SettingsFile());
+    Expect("folder");
+    ASSERT_EQ(::mkfifo(SettingsFile().c_str(), 0600), 0);
+    Expect("pipe");
+    // A link to a real settings file is the user's own arrangement.
+    WriteAll(Dir / "elsewhere.ini", "[General]\npath=/x.inc\n");
+    std::filesystem::create_symlink(Dir / "elsewhere.ini", SettingsFile());
+    EXPECT_EQ(GetSettingsFileName(), SettingsFile());
 }
 
 TEST_F(SettingsTest, NoGroupListWritesTheDefaultsInOrder) {
