@@ -1,14 +1,14 @@
 #include "platform/Desktop.h"
 
-#include "platform/DisplayText.h"
-
 #include <QApplication>
 #include <QDesktopServices>
 #include <QStyle>
 #include <QUrl>
 
 bool OpenWithDesktop(const std::string& Path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(DisplayPath(Path)));
+    // Percent-encoded bytes, so that a folder name that is not valid text still names the file.
+    const QByteArray Encoded = QByteArray::fromStdString(Path).toPercentEncoding("/");
+    return QDesktopServices::openUrl(QUrl::fromEncoded("file://" + Encoded, QUrl::StrictMode));
 }
 
 bool ThemesEnabled() {

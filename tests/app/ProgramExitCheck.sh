@@ -31,4 +31,25 @@ if grep -q "LeakSanitizer" "$work/stderr"; then
 fi
 [ "$status" -eq 0 ] || { echo "exit status $status" >&2; exit 1; }
 cmp -s "$fixture" "$work/CorvalaOptions.inc" || { echo "the options file changed" >&2; exit 1; }
+# Ended while its start-up error box waits (a settings file that is a folder puts one up).
+rm -f "$work/config/Tarnwick/CorvalaGui/options.ini"
+mkdir "$work/config/Tarnwick/CorvalaGui/options.ini"
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen "$program" 2> "$work/stderr" &
+pid=$!
+sleep 2
+kill -TERM "$pid"
+for _ in $(seq 1 100); do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2> /dev/null; then
+    kill -KILL "$pid"
+    echo "not ended while its error box was open" >&2
+    exit 1
+fi
+wait "$pid"
+status=$?
+cat "$work/stderr" >&2
+grep -q "LeakSanitizer" "$work/stderr" && { echo "memory still held at exit from the error box" >&2; exit 1; }
+[ "$status" -eq 0 ] || { echo "exit status $status from the error box" >&2; exit 1; }
 echo "clean exit, nothing held"
