@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and checks what a desktop needs is there and valid.
+# Installs the build into a scratch prefix and checks what a desktop and a packager need is there and valid.
 set -euo pipefail
 build=$1
 if [ "${2:-with-help}" = no-help ]; then
@@ -8,21 +8,46 @@ if [ "${2:-with-help}" = no-help ]; then
 fi
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
+fail() { echo "$*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" > /dev/null
-for file in libexec/corvala-options/CorvalaOptions libexec/corvala-options/CorvalaOptions.chm \
-            share/applications/org.tarnwick.CorvalaOptions.desktop \
-            share/icons/hicolor/scalable/apps/org.tarnwick.CorvalaOptions.svg \
-            share/metainfo/org.tarnwick.CorvalaOptions.metainfo.xml; do
-    [ -s "$prefix/$file" ] || { echo "missing: $file" >&2; exit 1; }
+id=org.tarnwick.CorvalaOptions
+program=libexec/corvala-options/CorvalaOptions
+for file in $program $program.chm share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+            share/icons/hicolor/scalable/apps/$id.svg share/man/man1/CorvalaOptions.1.gz \
+            share/doc/corvala-options/copyright share/doc/corvala-options/changelog.gz; do
+    [ -s "$prefix/$file" ] || fail "missing: $file"
 done
-[ "$(readlink "$prefix/bin/CorvalaOptions")" = ../libexec/corvala-options/CorvalaOptions ] ||
-    { echo "bin/CorvalaOptions is not the link" >&2; exit 1; }
-[ "$(head -c 4 "$prefix/libexec/corvala-options/CorvalaOptions.chm")" = ITSF ] ||
-    { echo "the help file is not compiled help" >&2; exit 1; }
+[ "$(readlink "$prefix/bin/CorvalaOptions")" = ../$program ] || fail "bin/CorvalaOptions is not the link"
+grep -qx "$prefix/bin/CorvalaOptions" "$build/install_manifest.txt" || fail "the bin link is not in the install manifest"
+[ "$(head -c 4 "$prefix/$program.chm")" = ITSF ] || fail "the help file is not compiled help"
+for gz in share/man/man1/CorvalaOptions.1.gz share/doc/corvala-options/changelog.gz; do
+    gzip -t "$prefix/$gz" || fail "$gz is not gzip"
+done
+
+sections=$(readelf -SW "$prefix/$program")
+for section in .symtab .comment .debug_info; do
+    ! grep -qF " $section " <<< "$sections" || fail "installed program still has $section"
+done
+
+# Fonts differ between desktops, so the icon must not depend on one.
+! grep -q '<text' "$prefix/share/icons/hicolor/scalable/apps/$id.svg" || fail "the SVG icon uses text"
+for size in 16 24 32 48; do
+    png=$prefix/share/icons/hicolor/${size}x$size/apps/$id.png
+    [ -s "$png" ] || fail "missing: the $size px icon"
+    # The PNG header holds width and height as big-endian words at bytes 16 and 20.
+    read -r width height < <(od -An -tu1 -j16 -N8 "$png" |
+        awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+    [ "$width $height" = "$size $size" ] || fail "the $size px icon is ${width}x$height"
+done
+
 if command -v desktop-file-validate > /dev/null; then
-    desktop-file-validate "$prefix/share/applications/org.tarnwick.CorvalaOptions.desktop"
+    desktop-file-validate "$prefix/share/applications/$id.desktop"
 fi
 if command -v appstreamcli > /dev/null; then
-    appstreamcli validate --no-net "$prefix/share/metainfo/org.tarnwick.CorvalaOptions.metainfo.xml" > /dev/null
+    appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/$id.metainfo.xml" > /dev/null
+fi
+if command -v man > /dev/null; then
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/share/man/man1/CorvalaOptions.1.gz" 2>&1 > /dev/null)
+    [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
 fi
 echo "install tree complete"
