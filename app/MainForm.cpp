@@ -151,7 +151,9 @@ void TfrmMain::FormCreate() {
         mOptionsInc->setFont(Fixed);
         FHelpFile = ChangeFileExt(ApplicationFilePath(), ".chm");
         ArrangeFileRow();
+        // Hidden and disabled, so that Ctrl+Tab and Ctrl+Shift+Tab pass over it.
         PageControl1->setTabVisible(0, false);
+        PageControl1->setTabEnabled(0, false);
         ReadLastPath();
         ReloadOptions();
     });

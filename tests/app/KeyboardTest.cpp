@@ -117,4 +117,36 @@ TEST_F(Keyboard, RowsTellAssistiveTechnologyTheirNameAndState) {
     EXPECT_FALSE(Page(1).Item(0).Checked);
 }
 
+TEST_F(Keyboard, GroupAndRowKeysFromTheList) {
+    OpenFixture();
+    Press(Qt::Key_Tab);
+    QListView* List = Page(1).Inside().List;
+    ASSERT_EQ(QApplication::focusWidget(), List);
+    QTabWidget* Pages = Window->Inside().Pages;
+    const int Last = Pages->count() - 1;
+    struct Step {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Tab;
+    };
+    // The hidden first page never comes up, whichever way the keys wrap.
+    for (const Step& S :
+         {Step{Qt::Key_Tab, Qt::ControlModifier, 2}, Step{Qt::Key_Backtab, Qt::ControlModifier, 1},
+          Step{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, Last},
+          Step{Qt::Key_Tab, Qt::ControlModifier, 1}}) {
+        Press(S.Key, S.Modifiers);
+        EXPECT_EQ(Pages->currentIndex(), S.Tab) << S.Key << " " << S.Modifiers;
+    }
+
+    List->setFocus();
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(Page(1).SelectedRow(), Page(1).RowCount() - 1);
+    Press(Qt::Key_PageUp);
+    EXPECT_EQ(Page(1).SelectedRow(), 0);
+    // typing the start of a name selects that row
+    QTest::keyClicks(List, "Bi");
+    ASSERT_GE(Page(1).SelectedRow(), 0);
+    EXPECT_EQ(Page(1).Item(Page(1).SelectedRow()).Name, "BigSteps");
+}
+
 } // namespace
