@@ -14,7 +14,8 @@ id=org.tarnwick.CorvalaOptions
 program=libexec/corvala-options/CorvalaOptions
 for file in $program $program.chm share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
             share/icons/hicolor/scalable/apps/$id.svg share/man/man1/CorvalaOptions.1.gz \
-            share/doc/corvala-options/copyright share/doc/corvala-options/changelog.gz; do
+            share/doc/corvala-options/copyright share/doc/corvala-options/changelog.gz \
+            share/doc/corvala-options/examples/SampleOptions.inc; do
     [ -s "$prefix/$file" ] || fail "missing: $file"
 done
 [ "$(readlink "$prefix/bin/CorvalaOptions")" = ../$program ] || fail "bin/CorvalaOptions is not the link"
