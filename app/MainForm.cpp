@@ -113,6 +113,11 @@ void TfrmMain::CreateControls() {
             Guarded(this, [&] { PageControl1Change(Index); });
     });
 
+    // A first start has no pages; say what to do instead of showing a blank area.
+    lEmptyHint = new QLabel("Load an options file to begin", PageControl1);
+    lEmptyHint->setAlignment(Qt::AlignCenter);
+    lEmptyHint->setForegroundRole(QPalette::PlaceholderText);
+
     bHelp = new QPushButton("&Help", this);
     bHelp->setToolTip("Displays the help file");
     connect(bHelp, &QPushButton::clicked, this, [this] { Guarded(this, [this] { bHelpClick(); }); });
@@ -175,6 +180,11 @@ void TfrmMain::ArrangeFileRow() {
 void TfrmMain::resizeEvent(QResizeEvent* Event) {
     QDialog::resizeEvent(Event);
     FLayout.Apply(size());
+    lEmptyHint->setGeometry(PageControl1->rect());
+}
+
+void TfrmMain::ShowEmptyHint() {
+    lEmptyHint->setVisible(PageControl1->count() <= 1);
 }
 
 void TfrmMain::showEvent(QShowEvent* Event) {
@@ -190,8 +200,8 @@ void TfrmMain::showEvent(QShowEvent* Event) {
 }
 
 TfrmMain::Probe TfrmMain::Inside() const {
-    return {lOptionsFile, eIncLocation, bLoadOptions, PageControl1, mOptionsInc, bHelp,
-            bRestore,     bOK,          bCancel,      aLoad,        aSave,       aRestore};
+    return {lOptionsFile, eIncLocation, bLoadOptions, PageControl1, lEmptyHint, mOptionsInc, bHelp,
+            bRestore,     bOK,          bCancel,      aLoad,        aSave,      aRestore};
 }
 
 std::string TfrmMain::IncLocation() const {
@@ -237,6 +247,7 @@ void TfrmMain::BuildOptionPages() {
         Frame->SelectFirstOption();
     }
     ApplyTabOrder();
+    ShowEmptyHint();
 }
 
 TfmBaseOption* TfrmMain::CreateOptionFrame(QWidget* Sheet) {
@@ -266,6 +277,7 @@ void TfrmMain::ClearOptionPages() {
         }
     }
     FSettingPage = false;
+    ShowEmptyHint();
 }
 
 void TfrmMain::PageControl1Change(int Index) {
@@ -279,7 +291,10 @@ void TfrmMain::bHelpClick() {
         return;
     }
     if (!OpenWithDesktop(FHelpFile))
-        AppDialogs().ErrorMessage(this, "Unable to open the help file\r\n  " + DisplayPath(FHelpFile));
+        AppDialogs().ErrorMessage(this,
+                                  "Unable to open the help file\r\n  " + DisplayPath(FHelpFile) +
+                                      "\r\n\r\nOpening it needs a viewer for .chm files, such as xchm, and "
+                                      "xdg-open (Debian: apt-get install xchm xdg-utils)");
 }
 
 void TfrmMain::bCancelClick() {

@@ -60,6 +60,7 @@ public:
         QLineEdit* FileField;
         QPushButton* Load;
         QTabWidget* Pages;
+        QLabel* EmptyHint;
         QPlainTextEdit* RawText;
         QPushButton* Help;
         QPushButton* Restore;
@@ -78,6 +79,7 @@ protected:
 private:
     void CreateControls();
     void ApplyTabOrder();
+    void ShowEmptyHint();
     void FormCreate();
     void ArrangeFileRow();
     void ReadLastPath();
@@ -92,6 +94,7 @@ private:
     QTabWidget* PageControl1;
     QWidget* TabSheet6;
     QPlainTextEdit* mOptionsInc;
+    QLabel* lEmptyHint;
     QPushButton* bHelp;
     QPushButton* bRestore;
     QPushButton* bOK;

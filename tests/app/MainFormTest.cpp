@@ -22,6 +22,9 @@ TEST_F(WindowTest, FirstStartCreatesTheFolderButNotTheFile) {
     EXPECT_TRUE(Window->Inside().FileField->text().isEmpty());
     EXPECT_TRUE(TabCaptions().empty());
     EXPECT_EQ(Window->Inside().Pages->count(), 1);
+    EXPECT_FALSE(Window->Inside().EmptyHint->isHidden());
+    EXPECT_EQ(Window->Inside().EmptyHint->text(), "Load an options file to begin");
+    EXPECT_EQ(Window->Inside().EmptyHint->geometry(), Window->Inside().Pages->rect());
     EXPECT_TRUE(Dialogs.Log.empty());
     EXPECT_EQ(Window->windowTitle(), "Corvala Options");
 }
@@ -39,6 +42,7 @@ TEST_F(WindowTest, StoredPathOpensTheFileOnItsFirstPage) {
         "data.");
     EXPECT_EQ(Page(5).RowCount(), 3);
     EXPECT_TRUE(Page(5).Item(1).Nested);
+    EXPECT_TRUE(Window->Inside().EmptyHint->isHidden());
     EXPECT_TRUE(Dialogs.Log.empty());
 }
 
@@ -85,6 +89,7 @@ TEST_F(WindowTest, FileWithoutGroupsGivesNoTabsAndWritesTheDefaultList) {
     WriteAll(SettingsFile(), "[General]\npath=" + (Dir / "plain.inc") + "\n");
     Open();
     EXPECT_TRUE(TabCaptions().empty());
+    EXPECT_FALSE(Window->Inside().EmptyHint->isHidden());
     EXPECT_EQ(Window->Buffer().LineCount(), 2u);
     EXPECT_NE(ReadAll(SettingsFile()).find("[OptionName]\nMiscellaneous Options=\n"), std::string::npos);
 }
@@ -191,6 +196,18 @@ TEST_F(WindowTest, HelpOpensTheCompiledHelpBesideTheProgramOrSaysWhereItIsMissin
     ASSERT_EQ(Catcher.Opened.size(), 1u);
     EXPECT_EQ(Catcher.Opened[0], QUrl::fromLocalFile(QString::fromStdString(Help)));
     EXPECT_EQ(Dialogs.Log.size(), 1u);
+
+    // Nothing takes the request, as when no viewer or no xdg-open is installed.
+    QDesktopServices::setUrlHandler("file", &Catcher, "NoSuchSlot");
+    WriteAll(Help, "help");
+    Window->Inside().Help->click();
+    std::filesystem::remove(Help);
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(Dialogs.Log.size(), 2u);
+    EXPECT_EQ(Dialogs.Log[1].Kind, "Error");
+    EXPECT_TRUE(
+        Dialogs.Log[1].Text.startsWith(QString::fromStdString("Unable to open the help file\r\n  " + Help)));
+    EXPECT_TRUE(Dialogs.Log[1].Text.contains("viewer for .chm files, such as xchm"));
 }
 
 TEST(ErrorBox, DotIsAddedAfterCharactersThatSortAfterADot) {
