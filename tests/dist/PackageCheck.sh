@@ -19,9 +19,9 @@ for needed in xchm xdg-utils; do
     grep -qw "$needed" <<< "$control" || fail "the package does not recommend $needed: $control"
 done
 
-# Two info tags are known false alarms here: no call site has a buffer size the compiler knows, so nothing
-# can be fortified; and the checker reads the name of a settings key out of the program's machine code.
-known='hardening-no-fortify-functions|spelling-error-in-binary OptionNa'
+# A known false alarm: the program is built fortified, but no call site has a buffer size the compiler
+# knows, so no call turns into a checked one.
+known='hardening-no-fortify-functions'
 report=$(lintian -EvIL +pedantic --fail-on none "$deb" 2> /dev/null) || fail "lintian could not check $deb"
 unexpected=$(grep -E '^[A-Z]: ' <<< "$report" | grep -Ev "^I: corvala-options: ($known)" || true)
 [ -z "$unexpected" ] || fail "lintian: $unexpected"
