@@ -116,6 +116,14 @@ bool LoadOptionsFile(OptionsDocument& Document, const std::string& Path) {
     return true;
 }
 
+bool LoadOptionsFile(OptionsDocument& Document, const std::string& Path, const TGroupSettings& Groups) {
+    if (!FileExists(Path))
+        return false;
+    Document.Load(Path, ReadFileBytes(Path));
+    Document.ScanGroups(Groups.GroupList, Groups.Delimiter);
+    return true;
+}
+
 void SaveOptionsFile(OptionsDocument& Document, const std::string& Path, FilePrompts& Prompts,
                      const WriteBack& Apply) {
     const std::optional<std::string> OnDisk = ReadForSave(Document, Path);

@@ -5,6 +5,7 @@
 #include <string>
 
 class OptionsDocument;
+struct TGroupSettings;
 
 // How the file actions talk to the user: the window answers with its message boxes, a command line
 // tool on its terminal.
@@ -28,6 +29,8 @@ bool NamesAFileToLoad(const std::string& Path);
 
 // Fills the document from Path and registers its groups; false, with nothing changed, when Path is no file.
 bool LoadOptionsFile(OptionsDocument& Document, const std::string& Path);
+// The same with the group list and delimiter given, so that the settings file is left alone.
+bool LoadOptionsFile(OptionsDocument& Document, const std::string& Path, const TGroupSettings& Groups);
 
 // Puts the user's choices into the document, between the overwrite question and the copies.
 using WriteBack = std::function<void(OptionsDocument& Document)>;

@@ -64,12 +64,17 @@ bool IsOptionEnabledAt(const RawTextBuffer& Buffer, int Line) {
     return Line >= 0 && DefineText(Buffer.Line(static_cast<std::size_t>(Line))).starts_with(EnabledPrefix);
 }
 
-void SetOptionStateAt(RawTextBuffer& Buffer, int Line, bool Enabled, bool Nested) {
+bool CanSetOptionStateAt(const RawTextBuffer& Buffer, int Line) {
     if (Line < 0)
+        return false;
+    const std::string_view Define = DefineText(Buffer.Line(static_cast<std::size_t>(Line)));
+    return Define.starts_with("{$define ") || Define.starts_with("{.$define ");
+}
+
+void SetOptionStateAt(RawTextBuffer& Buffer, int Line, bool Enabled, bool Nested) {
+    if (!CanSetOptionStateAt(Buffer, Line))
         return;
     const std::string_view Define = DefineText(Buffer.Line(static_cast<std::size_t>(Line)));
-    if (!Define.starts_with("{$define ") && !Define.starts_with("{.$define "))
-        return;
     const std::string_view Rest = Define.substr(Define.starts_with(DisabledPrefix) ? 2 : 1); // from "$define"
     std::string NewLine = Nested ? "  {" : "{";
     if (!Enabled)

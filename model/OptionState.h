@@ -28,6 +28,8 @@ private:
 
 // The operations on a define line found beforehand (-1: none).
 bool IsOptionEnabledAt(const RawTextBuffer& Buffer, int Line);
+// False when SetOptionStateAt would leave the line as it is: no line, or no space after the directive.
+bool CanSetOptionStateAt(const RawTextBuffer& Buffer, int Line);
 void SetOptionStateAt(RawTextBuffer& Buffer, int Line, bool Enabled, bool Nested);
 
 // Reference forms that search the buffer by name on every call, kept for the tests and the benchmarks to

@@ -37,6 +37,10 @@ void OptionsDocument::SetOptionState(std::string_view Name, bool Enabled, bool N
     SetOptionStateAt(FBuffer, FIndex.Find(Name, Nested), Enabled, Nested);
 }
 
+bool OptionsDocument::CanSetOptionState(std::string_view Name, bool Nested) const {
+    return CanSetOptionStateAt(FBuffer, FIndex.Find(Name, Nested));
+}
+
 bool OptionsDocument::StillHolds(const std::string& OnDisk) const {
     return OnDisk == FBuffer.LoadedText();
 }

@@ -28,6 +28,8 @@ public:
     void GetOptionDescription(std::string_view Name, std::vector<std::string>& Lines, bool Nested) const;
     void GetGroupOptions(std::string_view GroupName, TOptionList& Options) const;
     void SetOptionState(std::string_view Name, bool Enabled, bool Nested);
+    // False when SetOptionState would find no define line of this option that it can rewrite.
+    bool CanSetOptionState(std::string_view Name, bool Nested) const;
 
     // True when OnDisk is what was last read or written.
     bool StillHolds(const std::string& OnDisk) const;

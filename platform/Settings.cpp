@@ -25,9 +25,7 @@ std::string ConfigHome() {
     return Home.empty() ? std::string() : Home + "/.config";
 }
 
-} // namespace
-
-std::string GetLocalSettingsFolderIn(const std::string& ConfigHome) {
+std::string SettingsFolderOf(const std::string& ConfigHome) {
     std::string Folder;
     if (!ConfigHome.empty()) {
         Folder = ConfigHome;
@@ -35,6 +33,37 @@ std::string GetLocalSettingsFolderIn(const std::string& ConfigHome) {
             Folder += '/';
         Folder += "Tarnwick/CorvalaGui/";
     }
+    return Folder;
+}
+
+// Reading a pipe there would hang; a folder there would lose every setting unseen.
+void RefuseIfNotAFile(const std::string& Name) {
+    const FileKind Kind = KindOfFile(Name);
+    if (Kind != FileKind::None && Kind != FileKind::Regular)
+        throw Exception("The settings file \"" + Name + "\" is not a regular file");
+}
+
+// The stored group list with its delimiter; an empty list when the file lists none.
+TGroupSettings ReadListedGroups(const IniFile& Ini) {
+    TGroupSettings Settings;
+    if (FileExists(Ini.FileName())) {
+        for (std::string Entry : Ini.ReadSectionValues("OptionName")) {
+            std::erase(Entry, '=');
+            Settings.GroupList.push_back(std::move(Entry));
+        }
+        Settings.Delimiter = Ini.ReadString("Delimiter", "Text", DefaultGroupDelimiter);
+    }
+    return Settings;
+}
+
+TGroupSettings DefaultGroupSettings() {
+    return {DefaultGroupNames(), DefaultGroupDelimiter};
+}
+
+} // namespace
+
+std::string GetLocalSettingsFolderIn(const std::string& ConfigHome) {
+    const std::string Folder = SettingsFolderOf(ConfigHome);
     if (Folder.empty())
         throw Exception("Unable to create directory");
     if (!DirectoryExists(Folder)) {
@@ -56,30 +85,33 @@ std::string GetLocalSettingsFolder() {
 
 std::string GetSettingsFileName() {
     const std::string Name = GetLocalSettingsFolder() + "options.ini";
-    // Reading a pipe there would hang the window; a folder there would lose every setting unseen.
-    const FileKind Kind = KindOfFile(Name);
-    if (Kind != FileKind::None && Kind != FileKind::Regular)
-        throw Exception("The settings file \"" + Name + "\" is not a regular file");
+    RefuseIfNotAFile(Name);
     return Name;
 }
 
+std::string SettingsFilePath() {
+    const std::string Folder = SettingsFolderOf(ConfigHome());
+    return Folder.empty() ? Folder : Folder + "options.ini";
+}
+
 TGroupSettings ReadGroupSettings(const std::string& OptionsPath) {
-    TGroupSettings Settings;
     IniFile Ini(GetSettingsFileName());
-    if (FileExists(Ini.FileName())) {
-        for (std::string Entry : Ini.ReadSectionValues("OptionName")) {
-            std::erase(Entry, '=');
-            Settings.GroupList.push_back(std::move(Entry));
-        }
-        Settings.Delimiter = Ini.ReadString("Delimiter", "Text", DefaultGroupDelimiter);
-    }
+    TGroupSettings Settings = ReadListedGroups(Ini);
     if (Settings.GroupList.empty()) {
-        Settings.Delimiter = DefaultGroupDelimiter;
-        Settings.GroupList = DefaultGroupNames();
+        Settings = DefaultGroupSettings();
         for (const std::string& Name : Settings.GroupList)
             Ini.WriteString("OptionName", Name, "");
         Ini.WriteString("Delimiter", "Text", DefaultGroupDelimiter);
         Ini.WriteString("General", "path", OptionsPath);
     }
     return Settings;
+}
+
+TGroupSettings StoredGroupSettings() {
+    const std::string FileName = SettingsFilePath();
+    if (FileName.empty())
+        return DefaultGroupSettings();
+    RefuseIfNotAFile(FileName);
+    TGroupSettings Settings = ReadListedGroups(IniFile(FileName));
+    return Settings.GroupList.empty() ? DefaultGroupSettings() : Settings;
 }

@@ -9,6 +9,9 @@ std::string GetLocalSettingsFolderIn(const std::string& ConfigHome);
 // The same under the desktop's configuration folder.
 std::string GetLocalSettingsFolder();
 std::string GetSettingsFileName();
+// Where the settings file is or would be, without creating anything; empty when the desktop tells no
+// configuration folder.
+std::string SettingsFilePath();
 
 struct TGroupSettings {
     std::vector<std::string> GroupList; // listed group names, in order
@@ -18,3 +21,5 @@ struct TGroupSettings {
 // The group list and delimiter from the settings file; when it lists no group, the defaults,
 // which are then written to the settings file together with OptionsPath as the last path.
 TGroupSettings ReadGroupSettings(const std::string& OptionsPath);
+// The same for a reader that must leave the settings alone: nothing is created or written.
+TGroupSettings StoredGroupSettings();

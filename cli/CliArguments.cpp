@@ -1,0 +1,172 @@
+#include "cli/CliArguments.h"
+
+#include <algorithm>
+#include <map>
+
+const char* const CliUsage =
+    "Usage: corvala-options-cli [OPTIONS] COMMAND FILE [ARGUMENTS]\n"
+    "Reads and switches the options of a Corvala options file.\n"
+    "\n"
+    "Commands:\n"
+    "  list FILE                 every option: group, name, nested or -, on or off\n"
+    "  get FILE NAME...          on or off for each name\n"
+    "  describe FILE NAME        the comment that describes the option\n"
+    "  set FILE NAME=on|off...   switch options and save the file\n"
+    "  enable FILE NAME...       the same as NAME=on for each name\n"
+    "  disable FILE NAME...      the same as NAME=off for each name\n"
+    "  restore FILE              put the default copy (.def) back over the file\n"
+    "\n"
+    "Options:\n"
+    "  --json                    list: print one JSON array of objects\n"
+    "  --force                   set, enable, disable: save even when nothing changes,\n"
+    "                            and over changes another program made meanwhile\n"
+    "  --groups \"A Options,B Options\"\n"
+    "                            the group headings to look for, in order\n"
+    "  --delimiter TEXT          the text that ends the last group\n"
+    "  --help, --version\n"
+    "\n"
+    "Without --groups and --delimiter the editor's settings file gives them, or the\n"
+    "defaults. Saving keeps a one-time default copy (.def) and a fresh backup (.bak)\n"
+    "beside the file; when a name is unknown or its line cannot be rewritten nothing\n"
+    "is written.\n"
+    "Exit status: 0 done, 1 an option not found or a file problem, 2 a usage error.\n";
+
+namespace {
+
+std::string Trimmed(const std::string& Text) {
+    const auto Blank = [](char C) { return C == ' ' || C == '\t'; };
+    const auto First = std::find_if_not(Text.begin(), Text.end(), Blank);
+    const auto Last = std::find_if_not(Text.rbegin(), Text.rend(), Blank).base();
+    return First < Last ? std::string(First, Last) : std::string();
+}
+
+std::vector<std::string> GroupList(const std::string& Text) {
+    std::vector<std::string> Groups;
+    std::size_t Start = 0;
+    while (true) {
+        const std::size_t Comma = Text.find(',', Start);
+        std::string Name = Trimmed(Text.substr(Start, Comma == std::string::npos ? Comma : Comma - Start));
+        if (Name.empty())
+            throw UsageError("--groups holds an empty group name");
+        Groups.push_back(std::move(Name));
+        if (Comma == std::string::npos)
+            return Groups;
+        Start = Comma + 1;
+    }
+}
+
+std::pair<std::string, bool> NameAndState(const std::string& Text) {
+    // An option name may itself hold "=", the state never does.
+    const std::size_t Equals = Text.rfind('=');
+    if (Equals == std::string::npos || Equals == 0)
+        throw UsageError("\"" + Text + "\" is not NAME=on or NAME=off");
+    const std::string State = Text.substr(Equals + 1);
+    if (State != "on" && State != "off")
+        throw UsageError("\"" + Text + "\" is not NAME=on or NAME=off");
+    return {Text.substr(0, Equals), State == "on"};
+}
+
+void AddState(CliRequest& Request, std::pair<std::string, bool> State) {
+    for (const auto& [Name, Enabled] : Request.States)
+        if (Name == State.first && Enabled != State.second)
+            throw UsageError("\"" + Name + "\" is asked to be both on and off");
+    Request.States.push_back(std::move(State));
+}
+
+const std::map<std::string, CliCommand> Commands{
+    {"list", CliCommand::List},      {"get", CliCommand::Get},    {"describe", CliCommand::Describe},
+    {"set", CliCommand::Set},        {"enable", CliCommand::Set}, {"disable", CliCommand::Set},
+    {"restore", CliCommand::Restore}};
+
+} // namespace
+
+CliRequest ParseArguments(const std::vector<std::string>& Args) {
+    CliRequest Request;
+    std::vector<std::string> Words;
+    bool Help = false, Version = false, OptionsEnded = false;
+    for (std::size_t I = 0; I < Args.size(); ++I) {
+        const std::string& Arg = Args[I];
+        if (OptionsEnded || Arg.size() < 2 || Arg[0] != '-') {
+            Words.push_back(Arg);
+            continue;
+        }
+        const std::size_t Equals = Arg.find('=');
+        const std::string Option = Arg.substr(0, Equals);
+        const auto Value = [&]() -> std::string {
+            if (Equals != std::string::npos)
+                return Arg.substr(Equals + 1);
+            if (I + 1 == Args.size())
+                throw UsageError(Option + " needs a value");
+            return Args[++I];
+        };
+        const auto Flag = [&](bool& Set) {
+            if (Equals != std::string::npos)
+                throw UsageError(Option + " takes no value");
+            Set = true;
+        };
+        if (Arg == "--")
+            OptionsEnded = true;
+        else if (Option == "--help" || Option == "-h")
+            Flag(Help);
+        else if (Option == "--version")
+            Flag(Version);
+        else if (Option == "--json")
+            Flag(Request.Json);
+        else if (Option == "--force")
+            Flag(Request.Force);
+        else if (Option == "--groups")
+            Request.Groups = GroupList(Value());
+        else if (Option == "--delimiter")
+            Request.Delimiter = Value();
+        else
+            throw UsageError("unknown option " + Option);
+    }
+    if (Help || Version) {
+        Request.Command = Help ? CliCommand::Help : CliCommand::Version;
+        return Request;
+    }
+
+    if (Words.empty())
+        throw UsageError("no command given");
+    const auto Found = Commands.find(Words[0]);
+    if (Found == Commands.end())
+        throw UsageError("unknown command \"" + Words[0] + "\"");
+    Request.Command = Found->second;
+    const std::string& Word = Words[0];
+    if (Words.size() < 2)
+        throw UsageError(Word + " needs an options file");
+    Request.File = Words[1];
+    const std::vector<std::string> Rest(Words.begin() + 2, Words.end());
+
+    if (Request.Json && Request.Command != CliCommand::List)
+        throw UsageError("--json belongs to list");
+    if (Request.Force && Request.Command != CliCommand::Set)
+        throw UsageError("--force belongs to set, enable and disable");
+    switch (Request.Command) {
+    case CliCommand::List:
+    case CliCommand::Restore:
+        if (!Rest.empty())
+            throw UsageError(Word + " takes only the options file");
+        break;
+    case CliCommand::Describe:
+        if (Rest.size() != 1)
+            throw UsageError("describe takes one option name");
+        Request.Names = Rest;
+        break;
+    case CliCommand::Get:
+        if (Rest.empty())
+            throw UsageError("get needs at least one option name");
+        Request.Names = Rest;
+        break;
+    case CliCommand::Set:
+        if (Rest.empty())
+            throw UsageError(Word + " needs at least one option name");
+        for (const std::string& Name : Rest)
+            AddState(Request, Word == "set" ? NameAndState(Name) : std::pair(Name, Word == "enable"));
+        break;
+    case CliCommand::Help:
+    case CliCommand::Version:
+        break;
+    }
+    return Request;
+}

@@ -1,0 +1,287 @@
+#include "cli/OptionsCli.h"
+
+#include "app/FileActions.h"
+#include "cli/CliArguments.h"
+#include "model/Exception.h"
+#include "model/OptionsDocument.h"
+#include "platform/DisplayText.h"
+#include "platform/FileIo.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+
+#include <QString>
+#include <cstdio>
+#include <ostream>
+
+#ifndef CORVALA_VERSION
+#define CORVALA_VERSION "unknown"
+#endif
+
+namespace {
+
+const char* const Program = "corvala-options-cli";
+
+// A message meant for a box, for a terminal: plain line breaks, and the "." the error box adds.
+std::string TerminalText(std::string Text, bool IsError) {
+    std::string Plain;
+    for (std::size_t I = 0; I < Text.size(); ++I)
+        if (!(Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n'))
+            Plain += Text[I];
+    if (IsError && !Plain.empty() && static_cast<unsigned char>(Plain.back()) > '.')
+        Plain += '.';
+    return Plain;
+}
+
+std::string Quoted(const std::string& Text) {
+    return "\"" + Text + "\"";
+}
+
+// A problem with the file or an option, reported with the file's name in front.
+class FileProblem : public Exception {
+    using Exception::Exception;
+};
+
+// Information goes to the terminal. Nobody is asked anything: the answer is set for the command
+// beforehand, and whether the question came up is kept for the report.
+class TerminalPrompts : public FilePrompts {
+public:
+    TerminalPrompts(std::ostream& Err, bool Answer) : FErr(Err), FAnswer(Answer) {}
+    void Information(const QString& Text) override {
+        FErr << Program << ": " << TerminalText(Text.toStdString(), false) << '\n';
+    }
+    bool Question(const QString&, bool) override {
+        Asked = true;
+        return FAnswer;
+    }
+    bool Asked = false;
+
+private:
+    std::ostream& FErr;
+    bool FAnswer;
+};
+
+// One row of an option page: what the window would show for it.
+struct Row {
+    const std::string* Group;
+    TOptionEntry Option;
+    bool Enabled;
+};
+
+// The file loaded and scanned the way the window does it, with its rows in page and row order.
+class LoadedFile {
+public:
+    explicit LoadedFile(const CliRequest& Request) : FDocument(FRegistry) {
+        TGroupSettings Groups = StoredGroupSettings();
+        if (Request.Groups)
+            Groups.GroupList = *Request.Groups;
+        if (Request.Delimiter)
+            Groups.Delimiter = *Request.Delimiter;
+        if (DirectoryExists(Request.File))
+            throw FileProblem("Is a folder, not an options file");
+        if (!LoadOptionsFile(FDocument, Request.File, Groups))
+            throw FileProblem("No such options file");
+        FRegistry.GetGroupNames(FGroupNames);
+        for (const std::string& Group : FGroupNames) {
+            TOptionList Options;
+            FDocument.GetGroupOptions(Group, Options);
+            for (TOptionEntry& Option : Options) {
+                const bool Enabled = FDocument.IsOptionEnabled(Option.Name, Option.IsNested());
+                FRows.push_back({&Group, std::move(Option), Enabled});
+            }
+        }
+    }
+
+    OptionsDocument& Document() { return FDocument; }
+    const std::vector<Row>& Rows() const { return FRows; }
+
+    // The first row of the option, as the window's first page with it shows it; nullptr when none.
+    const Row* Find(const std::string& Name) const {
+        for (const Row& R : FRows)
+            if (R.Option.Name == Name)
+                return &R;
+        return nullptr;
+    }
+
+    // Every name that no row has, reported; true when there was none.
+    bool AllKnown(const std::vector<std::string>& Names, const std::string& File, std::ostream& Err) const {
+        bool Known = true;
+        for (const std::string& Name : Names)
+            if (!Find(Name)) {
+                Err << Program << ": " << File << ": no option named " << Quoted(Name) << " in any group\n";
+                Known = false;
+            }
+        return Known;
+    }
+
+private:
+    TOptionsManager FRegistry;
+    OptionsDocument FDocument;
+    std::vector<std::string> FGroupNames;
+    std::vector<Row> FRows;
+};
+
+std::string JsonString(const std::string& Bytes) {
+    const QByteArray Text = DisplayText(Bytes).toUtf8();
+    std::string Json = "\"";
+    for (const char C : Text) {
+        const auto Code = static_cast<unsigned char>(C);
+        if (C == '"' || C == '\\')
+            (Json += '\\') += C;
+        else if (Code < 0x20) {
+            char Escape[8];
+            std::snprintf(Escape, sizeof Escape, "\\u%04x", Code);
+            Json += Escape;
+        } else
+            Json += C;
+    }
+    return Json + "\"";
+}
+
+int List(const CliRequest& Request, std::ostream& Out) {
+    const LoadedFile File(Request);
+    if (!Request.Json) {
+        for (const Row& R : File.Rows())
+            Out << *R.Group << '\t' << R.Option.Name << '\t' << (R.Option.IsNested() ? "nested" : "-") << '\t'
+                << (R.Enabled ? "on" : "off") << '\n';
+        return 0;
+    }
+    Out << '[';
+    const char* Separator = "\n";
+    for (const Row& R : File.Rows()) {
+        Out << Separator << "  {\"group\": " << JsonString(*R.Group)
+            << ", \"name\": " << JsonString(R.Option.Name)
+            << ", \"nested\": " << (R.Option.IsNested() ? "true" : "false")
+            << ", \"enabled\": " << (R.Enabled ? "true" : "false") << '}';
+        Separator = ",\n";
+    }
+    Out << (File.Rows().empty() ? "]\n" : "\n]\n");
+    return 0;
+}
+
+int Get(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
+    const LoadedFile File(Request);
+    if (!File.AllKnown(Request.Names, Request.File, Err))
+        return 1;
+    for (const std::string& Name : Request.Names)
+        Out << (File.Find(Name)->Enabled ? "on" : "off") << '\n';
+    return 0;
+}
+
+int Describe(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
+    LoadedFile File(Request);
+    if (!File.AllKnown(Request.Names, Request.File, Err))
+        return 1;
+    const TOptionEntry& Option = File.Find(Request.Names.front())->Option;
+    std::vector<std::string> Lines;
+    File.Document().GetOptionDescription(Option.Name, Lines, Option.IsNested());
+    std::string Text;
+    for (const std::string& Line : Lines)
+        Text += (Text.empty() ? "" : "\n") + Line;
+    if (!Text.empty())
+        Out << DisplayText(Text).toUtf8().toStdString() << '\n';
+    return 0;
+}
+
+int Set(const CliRequest& Request, std::ostream& Err) {
+    LoadedFile File(Request);
+    std::vector<std::string> Names;
+    for (const auto& State : Request.States)
+        Names.push_back(State.first);
+    if (!File.AllKnown(Names, Request.File, Err))
+        return 1;
+
+    // Every row as the window would write it back: the state it was loaded with, or the one asked for.
+    std::vector<bool> States;
+    bool Changes = false, Possible = true;
+    for (const Row& R : File.Rows()) {
+        bool State = R.Enabled;
+        for (const auto& [Name, Wanted] : Request.States)
+            if (Name == R.Option.Name) {
+                State = Wanted;
+                Changes = Changes || State != R.Enabled;
+                if (!File.Document().CanSetOptionState(R.Option.Name, R.Option.IsNested())) {
+                    Err << Program << ": " << Request.File << ": the define line of " << Quoted(Name)
+                        << " cannot be rewritten\n";
+                    Possible = false;
+                }
+            }
+        States.push_back(State);
+    }
+    if (!Possible)
+        return 1;
+    if (!Changes && !Request.Force) {
+        for (const auto& [Name, Wanted] : Request.States)
+            Err << Program << ": " << Request.File << ": " << Quoted(Name) << " is already "
+                << (Wanted ? "on" : "off") << '\n';
+        Err << Program << ": " << Request.File << ": nothing to change, nothing written\n";
+        return 0;
+    }
+
+    TerminalPrompts Prompts(Err, Request.Force);
+    SaveOptionsFile(File.Document(), Request.File, Prompts, [&](OptionsDocument& Document) {
+        for (std::size_t I = 0; I < File.Rows().size(); ++I)
+            Document.SetOptionState(File.Rows()[I].Option.Name, States[I], File.Rows()[I].Option.IsNested());
+    });
+    if (Prompts.Asked && !Request.Force) {
+        Err << Program << ": " << Request.File
+            << ": the file was changed by another program while it was being saved; nothing written. "
+               "Run again, or with --force to overwrite that change\n";
+        return 1;
+    }
+    return 0;
+}
+
+int Restore(const CliRequest& Request, std::ostream& Err) {
+    const std::string DefaultCopy = ChangeFileExt(Request.File, ".def");
+    TerminalPrompts Prompts(Err, true);
+    try {
+        RestoreOptionsFile(Request.File, Prompts);
+    } catch (const Exception& E) {
+        if (FileExists(DefaultCopy))
+            throw;
+        throw FileProblem(TerminalText(E.what(), true) + " There is no default copy " + Quoted(DefaultCopy));
+    }
+    Err << Program << ": " << Request.File << ": the default copy " << Quoted(DefaultCopy)
+        << " has been put back\n";
+    return 0;
+}
+
+int Run(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
+    switch (Request.Command) {
+    case CliCommand::Help:
+        Out << CliUsage;
+        return 0;
+    case CliCommand::Version:
+        Out << Program << " (Corvala Options) " << CORVALA_VERSION << '\n';
+        return 0;
+    case CliCommand::List:
+        return List(Request, Out);
+    case CliCommand::Get:
+        return Get(Request, Out, Err);
+    case CliCommand::Describe:
+        return Describe(Request, Out, Err);
+    case CliCommand::Set:
+        return Set(Request, Err);
+    case CliCommand::Restore:
+        return Restore(Request, Err);
+    }
+    return 2;
+}
+
+} // namespace
+
+int RunOptionsCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+    CliRequest Request;
+    try {
+        Request = ParseArguments(Args);
+    } catch (const UsageError& E) {
+        Err << Program << ": " << E.what() << "\nTry '" << Program << " --help' for more information.\n";
+        return 2;
+    }
+    try {
+        return Run(Request, Out, Err);
+    } catch (const std::exception& E) {
+        Err << Program << ": " << Request.File << ": " << TerminalText(E.what(), true) << '\n';
+        return 1;
+    }
+}
