@@ -1,0 +1,334 @@
+#include "TestSupport.h"
+#include "cli/OptionsCli.h"
+#include "platform/FileIo.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::string Fixture = "{Options of an allocator made up for these tests.}\n"
+                            "\n"
+                            "{-----Miscellaneous Options-----}\n"
+                            "\n"
+                            "{Keep the bookkeeping apart from user data.}\n"
+                            "{$define Apart}\n"
+                            "\n"
+                            "{Round requests up to sixteen bytes.\n"
+                            "Wastes a little space.}\n"
+                            "{.$define Round}\n"
+                            "\n"
+                            "  {Round to whole pages instead.}\n"
+                            "  {.$define RoundPages}\n"
+                            "\n"
+                            "{-----Debugging Options-----}\n"
+                            "\n"
+                            "{Fill freed blocks with a pattern.}\n"
+                            "{$define Fill} {stays as written}\n"
+                            "\n"
+                            "{Trace every call}\n"
+                            "{.$define Trace}\n"
+                            "\n"
+                            "{The end.}\n";
+
+const std::string FileName = "Corvala Options.inc";
+
+std::string Crlf(const std::string& Text) {
+    std::string Out;
+    for (const char C : Text)
+        Out += C == '\n' ? std::string("\r\n") : std::string(1, C);
+    return Out;
+}
+
+std::string Replaced(std::string Text, const std::vector<std::pair<std::string, std::string>>& Edits) {
+    for (const auto& [From, To] : Edits) {
+        const std::size_t At = Text.find(From);
+        EXPECT_NE(At, std::string::npos) << From;
+        if (At != std::string::npos)
+            Text.replace(At, From.size(), To);
+    }
+    return Text;
+}
+
+// Every file under Root with its content, folders marked, so that any change shows.
+std::map<std::string, std::string> Tree(const std::filesystem::path& Root) {
+    std::map<std::string, std::string> Files;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Root))
+        Files[std::filesystem::relative(Entry.path(), Root).string()] =
+            Entry.is_directory() ? "<folder>" : ReadAll(Entry.path());
+    return Files;
+}
+
+struct Result {
+    int Exit = -1;
+    std::string Out, Err;
+};
+
+// Runs the real program in Folder with its own configuration folder; Unprivileged drops root's right
+// to write anywhere, so that a folder's permission bits hold for it too.
+Result RunTool(const std::vector<std::string>& Args, const std::filesystem::path& Folder,
+               const std::filesystem::path& Config, bool Unprivileged) {
+    const TempDir Capture;
+    const std::string OutPath = Capture / "out", ErrPath = Capture / "err";
+    std::vector<std::string> Words{CORVALA_CLI};
+    Words.insert(Words.end(), Args.begin(), Args.end());
+    std::vector<char*> Argv;
+    for (std::string& Word : Words)
+        Argv.push_back(Word.data());
+    Argv.push_back(nullptr);
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+        const int Out = ::open(OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int Err = ::open(ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (Out < 0 || Err < 0 || ::dup2(Out, 1) < 0 || ::dup2(Err, 2) < 0 || ::chdir(Folder.c_str()) != 0 ||
+            ::setenv("XDG_CONFIG_HOME", Config.c_str(), 1) != 0)
+            ::_exit(126);
+        if (Unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(126);
+        ::execv(Argv[0], Argv.data());
+        ::_exit(127);
+    }
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    return {WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status), ReadAll(OutPath),
+            ReadAll(ErrPath)};
+}
+
+enum class After { Kept, Saved, Restored };
+
+struct CliCase {
+    const char* Label = {};
+    std::vector<std::string> Args = {}; // "@" is the options file by its name, "@/" by its full path
+    int Exit = 0;
+    std::string Out = {}; // all of standard output, or a part of it with OutIsPart
+    std::string Err = {}; // a part of standard error
+    After Files = After::Kept;
+    std::vector<std::pair<std::string, std::string>> Edits = {}; // what Save changes in the file
+    bool CrLf = false;
+    std::string Settings = {};    // the settings file's content; none when empty
+    std::string DefaultCopy = {}; // a default copy there beforehand
+    bool ReadOnlyFolder = false;
+    bool OutIsPart = false;
+    std::vector<std::pair<std::string, std::string>> FixtureEdits = {};
+};
+CORVALA_PRINT_LABEL(CliCase)
+
+const std::string Listed = "Miscellaneous\tApart\t-\ton\n"
+                           "Miscellaneous\tRound\t-\toff\n"
+                           "Miscellaneous\tRoundPages\tnested\toff\n"
+                           "Debugging\tFill\t-\ton\n"
+                           "Debugging\tTrace\t-\toff\n";
+const std::string Json =
+    "[\n"
+    "  {\"group\": \"Miscellaneous\", \"name\": \"Apart\", \"nested\": false, \"enabled\": true},\n"
+    "  {\"group\": \"Miscellaneous\", \"name\": \"Round\", \"nested\": false, \"enabled\": false},\n"
+    "  {\"group\": \"Miscellaneous\", \"name\": \"RoundPages\", \"nested\": true, \"enabled\": false},\n"
+    "  {\"group\": \"Debugging\", \"name\": \"Fill\", \"nested\": false, \"enabled\": true},\n"
+    "  {\"group\": \"Debugging\", \"name\": \"Trace\", \"nested\": false, \"enabled\": false}\n"
+    "]\n";
+const std::string OnlyDebugging =
+    "[OptionName]\nDebugging Options=\n[Delimiter]\nText=---Option Grouping---\n";
+const std::string Updated = "corvala-options-cli: Your Corvala options file has been updated\n";
+const std::pair<std::string, std::string> RoundOn{"{.$define Round}", "{$define Round}"};
+
+const CliCase Cases[] = {
+    {.Label = "ListInPageOrder", .Args = {"list", "@"}, .Out = Listed},
+    {.Label = "ListJsonOfCrLfFile", .Args = {"list", "--json", "@"}, .Out = Json, .CrLf = true},
+    {.Label = "ListFromTheSettingsGroups",
+     .Args = {"list", "@"},
+     .Out = "Debugging\tFill\t-\ton\nDebugging\tTrace\t-\toff\n",
+     .Settings = OnlyDebugging},
+    {.Label = "GroupsOptionOverridesTheSettings",
+     .Args = {"list", "--groups", "Miscellaneous Options", "@"},
+     .Out =
+         "Miscellaneous\tApart\t-\ton\nMiscellaneous\tRound\t-\toff\nMiscellaneous\tRoundPages\tnested\toff\n"
+         "Miscellaneous\tFill\t-\ton\nMiscellaneous\tTrace\t-\toff\n",
+     .Settings = OnlyDebugging},
+    {.Label = "DelimiterEndsTheLastGroup",
+     .Args = {"list", "--groups= Miscellaneous Options ", "--delimiter", "-----Debugging", "@"},
+     .Out = "Miscellaneous\tApart\t-\ton\nMiscellaneous\tRound\t-"
+            "\toff\nMiscellaneous\tRoundPages\tnested\toff\n"},
+    {.Label = "GetPerNameNestedToo",
+     .Args = {"get", "@", "Round", "Apart", "RoundPages"},
+     .Out = "off\non\noff\n"},
+    {.Label = "GetUnknownNamePrintsNothing",
+     .Args = {"get", "@", "Apart", "Roun"},
+     .Exit = 1,
+     .Err = "Corvala Options.inc: no option named \"Roun\""},
+    {.Label = "GetOfMissingFile",
+     .Args = {"get", "Missing.inc", "Apart"},
+     .Exit = 1,
+     .Err = "Missing.inc: No such options file."},
+    {.Label = "DescribeJoinsTheCommentLines",
+     .Args = {"describe", "@", "Round"},
+     .Out = "Round requests up to sixteen bytes.\nWastes a little space.\n",
+     .CrLf = true},
+    {.Label = "DescribeNested",
+     .Args = {"describe", "@", "RoundPages"},
+     .Out = "Round to whole pages instead.\n"},
+    {.Label = "SetANameAndTheNestedOneContainingIt",
+     .Args = {"set", "@", "Round=on", "RoundPages=on"},
+     .Err = "saved as \"Corvala Options.def\"",
+     .Files = After::Saved,
+     .Edits = {RoundOn, {"  {.$define RoundPages}", "  {$define RoundPages}"}}},
+    {.Label = "EnableKeepsCrLf",
+     .Args = {"enable", "@/", "Trace"},
+     .Err = Updated,
+     .Files = After::Saved,
+     .Edits = {{"{.$define Trace}", "{$define Trace}"}},
+     .CrLf = true},
+    {.Label = "DisableKeepsTextAfterTheDefine",
+     .Args = {"disable", "@", "Fill"},
+     .Err = Updated,
+     .Files = After::Saved,
+     .Edits = {{"{$define Fill} {stays", "{.$define Fill} {stays"}}},
+    {.Label = "SecondSaveKeepsTheDefaultCopy",
+     .Args = {"set", "@", "Round=on"},
+     .Err = Updated,
+     .Files = After::Saved,
+     .Edits = {RoundOn},
+     .DefaultCopy = "an older default\n"},
+    {.Label = "UnchangedStateWritesNothing",
+     .Args = {"set", "@", "Apart=on", "Round=off"},
+     .Err = "nothing to change, nothing written"},
+    {.Label = "ForceWritesUnchangedState",
+     .Args = {"set", "--force", "@", "Apart=on"},
+     .Files = After::Saved},
+    {.Label = "UnknownNameWritesNothing",
+     .Args = {"set", "@", "Round=on", "Roun=off"},
+     .Exit = 1,
+     .Err = "no option named \"Roun\""},
+    {.Label = "LineThatCannotBeRewrittenWritesNothing",
+     .Args = {"set", "@", "Round=on", "{$define\tOdd=off"},
+     .Exit = 1,
+     .Err = "the define line of \"{$define\tOdd\" cannot be rewritten",
+     .FixtureEdits = {{"{The end.}", "{$define\tOdd}\n{The end.}"}}},
+    {.Label = "ReadOnlyFolderLosesNothing",
+     .Args = {"enable", "@", "Trace"},
+     .Exit = 1,
+     .Err = "Corvala Options.inc: Unable to create default options file.",
+     .ReadOnlyFolder = true},
+    {.Label = "ReadOnlyFolderWithDefaultCopy",
+     .Args = {"enable", "@", "Trace"},
+     .Exit = 1,
+     .Err = "Corvala Options.inc: Unable to create backup file.",
+     .DefaultCopy = "an older default\n",
+     .ReadOnlyFolder = true},
+    {.Label = "RestorePutsTheDefaultCopyBack",
+     .Args = {"restore", "@"},
+     .Err = "has been put back",
+     .Files = After::Restored,
+     .DefaultCopy = "an older default\n"},
+    {.Label = "RestoreWithoutDefaultCopy",
+     .Args = {"restore", "@"},
+     .Exit = 1,
+     .Err = "Failed to restore the default options file. There is no default copy"},
+    {.Label = "StateOtherThanOnOrOff", .Args = {"set", "@", "Round=yes"}, .Exit = 2, .Err = "Try"},
+    {.Label = "NoCommand", .Args = {}, .Exit = 2, .Err = "no command given"},
+    {.Label = "UnknownCommand", .Args = {"toggle", "@", "Round"}, .Exit = 2, .Err = "unknown command"},
+    {.Label = "ListTakesNoName", .Args = {"list", "@", "Round"}, .Exit = 2},
+    {.Label = "JsonOnlyForList", .Args = {"get", "--json", "@", "Round"}, .Exit = 2},
+    {.Label = "Help", .Args = {"--help"}, .Out = "Usage: corvala-options-cli", .OutIsPart = true},
+    {.Label = "Version",
+     .Args = {"--version"},
+     .Out = "corvala-options-cli (Corvala Options) ",
+     .OutIsPart = true},
+};
+
+class CliRun : public testing::TestWithParam<CliCase> {};
+
+TEST_P(CliRun, DoesWhatItSaysAndNothingElse) {
+    const CliCase& Case = GetParam();
+    const TempDir Folder, Config;
+    std::string Original = Replaced(Fixture, Case.FixtureEdits);
+    if (Case.CrLf)
+        Original = Crlf(Original);
+    WriteAll(Folder / FileName, Original);
+    if (!Case.DefaultCopy.empty())
+        WriteAll(Folder / "Corvala Options.def", Case.DefaultCopy);
+    if (!Case.Settings.empty()) {
+        std::filesystem::create_directories(Config.Path() / "Tarnwick/CorvalaGui");
+        WriteAll(Config / "Tarnwick/CorvalaGui/options.ini", Case.Settings);
+    }
+    const auto ConfigBefore = Tree(Config.Path());
+    const auto FolderBefore = Tree(Folder.Path());
+    if (Case.ReadOnlyFolder) {
+        std::filesystem::permissions(Folder.Path(), std::filesystem::perms(0555));
+        std::filesystem::permissions(Config.Path(), std::filesystem::perms(0755));
+    }
+
+    std::vector<std::string> Args = Case.Args;
+    for (std::string& Arg : Args)
+        Arg = Arg == "@" ? FileName : Arg == "@/" ? Folder / FileName : Arg;
+    const Result Run = RunTool(Args, Folder.Path(), Config.Path(), Case.ReadOnlyFolder);
+    std::filesystem::permissions(Folder.Path(), std::filesystem::perms(0700));
+
+    EXPECT_EQ(Run.Exit, Case.Exit) << Run.Err;
+    if (Case.OutIsPart)
+        EXPECT_EQ(Run.Out.rfind(Case.Out, 0), 0u) << Run.Out;
+    else
+        EXPECT_EQ(Run.Out, Case.Out);
+    EXPECT_NE(Run.Err.find(Case.Err), std::string::npos) << Run.Err;
+    EXPECT_EQ(Tree(Config.Path()), ConfigBefore) << "the settings must never be written";
+
+    auto Expected = FolderBefore;
+    switch (Case.Files) {
+    case After::Kept:
+        break;
+    case After::Saved:
+        Expected[FileName] = Replaced(Original, Case.Edits);
+        Expected["Corvala Options.bak"] = Original;
+        Expected.try_emplace("Corvala Options.def", Original);
+        break;
+    case After::Restored:
+        Expected[FileName] = Case.DefaultCopy;
+        break;
+    }
+    EXPECT_EQ(Tree(Folder.Path()), Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliRun, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<CliCase>& Info) {
+                             return std::string(Info.param.Label);
+                         });
+
+// A change made by another program between the tool's read and its save is kept unless --force says
+// otherwise; the read for the save is where it is slipped in.
+TEST(CliSave, ChangeOnDiskDuringSaveIsKeptWithoutForce) {
+    for (const bool Force : {false, true}) {
+        SCOPED_TRACE(Force ? "with --force" : "without --force");
+        const TempDir Folder, Config;
+        ::setenv("XDG_CONFIG_HOME", Config.Path().c_str(), 1);
+        const std::string Path = Folder / FileName;
+        const std::string Changed = Replaced(Fixture, {{"{$define Apart}", "{.$define Apart}"}});
+        WriteAll(Path, Fixture);
+        int Reads = 0;
+        SetFileFaultHook([&](FileStep Step, const std::string& Of) {
+            if (Step == FileStep::Read && Of == Path && ++Reads == 2)
+                WriteAll(Path, Changed);
+            return false;
+        });
+        std::ostringstream Out, Err;
+        std::vector<std::string> Args{"enable", Path, "Trace"};
+        if (Force)
+            Args.insert(Args.begin() + 1, "--force");
+        const int Exit = RunOptionsCli(Args, Out, Err);
+        SetFileFaultHook(nullptr);
+        ::unsetenv("XDG_CONFIG_HOME");
+
+        EXPECT_EQ(Exit, Force ? 0 : 1) << Err.str();
+        EXPECT_EQ(ReadAll(Path),
+                  Force ? Replaced(Fixture, {{"{.$define Trace}", "{$define Trace}"}}) : Changed);
+        EXPECT_EQ(Err.str().find("changed by another program") != std::string::npos, !Force) << Err.str();
+    }
+}
+
+} // namespace
