@@ -1,4 +1,5 @@
 #include "app/MainForm.h"
+#include "cli/OptionsCli.h"
 #include "generator/OptionsGenerator.h"
 #include "model/Description.h"
 #include "model/GroupScan.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -133,11 +135,62 @@ void BM_Save(benchmark::State& State) {
         On.Window->SaveOptionsFile();
 }
 
+// The command line tool in this process, over a generated file in a folder of its own, with no
+// settings file, so the default groups apply.
+class CliOnFile {
+public:
+    explicit CliOnFile(int Scale) {
+        char Pattern[] = "/tmp/corvala-bench-XXXXXX";
+        FFolder = ::mkdtemp(Pattern);
+        ::setenv("XDG_CONFIG_HOME", (FFolder / "config").c_str(), 1);
+        Path = (FFolder / "CorvalaOptions.inc").string();
+        std::ofstream(Path, std::ios::binary) << GeneratedFile(Scale);
+        TOptionsManager Manager;
+        WalkOptionGroups(RawTextBuffer::FromBytes(GeneratedFile(Scale)), DefaultGroupNames(),
+                         DefaultGroupDelimiter, Manager);
+        FirstOption = Manager.Groups().front()->Options().front().Name;
+    }
+    ~CliOnFile() { std::filesystem::remove_all(FFolder); }
+
+    bool Run(const std::vector<std::string>& Args) {
+        std::ostringstream Out, Err;
+        const int Status = RunOptionsCli(Args, Out, Err);
+        benchmark::DoNotOptimize(Out.str().size());
+        return Status == 0;
+    }
+
+    std::string Path;
+    std::string FirstOption;
+
+private:
+    std::filesystem::path FFolder;
+};
+
+void BM_CliList(benchmark::State& State) {
+    CliOnFile On(static_cast<int>(State.range(0)));
+    for (auto _ : State)
+        if (!On.Run({"list", On.Path}))
+            State.SkipWithError("list failed");
+}
+
+// Each run switches the first option the other way, so that each one saves.
+void BM_CliSet(benchmark::State& State) {
+    CliOnFile On(static_cast<int>(State.range(0)));
+    bool Enable = false;
+    for (auto _ : State) {
+        Enable = !Enable;
+        if (!On.Run({"set", On.Path, On.FirstOption + (Enable ? "=on" : "=off")}))
+            State.SkipWithError("set failed");
+    }
+}
+
 BENCHMARK(BM_Pipeline)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PipelineWithoutIndex)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reload)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliList)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliSet)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // Prints the usual table and keeps the median of each benchmark for the ratios line.
 class RatioReporter : public benchmark::ConsoleReporter {
