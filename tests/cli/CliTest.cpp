@@ -142,6 +142,19 @@ const std::pair<std::string, std::string> RoundOn{"{.$define Round}", "{$define 
 const CliCase Cases[] = {
     {.Label = "ListInPageOrder", .Args = {"list", "@"}, .Out = Listed},
     {.Label = "ListJsonOfCrLfFile", .Args = {"list", "--json", "@"}, .Out = Json, .CrLf = true},
+    {.Label = "JsonEscapesAndDecodesNames",
+     .Args = {"list", "--json", "--groups", "Debugging Options", "@"},
+     .Out = "[\n"
+            "  {\"group\": \"Debugging\", \"name\": \"Fill\", \"nested\": false, \"enabled\": true},\n"
+            "  {\"group\": \"Debugging\", \"name\": \"Trace\", \"nested\": false, \"enabled\": false},\n"
+            "  {\"group\": \"Debugging\", \"name\": \"Say\\\"Hi\\\\There\", \"nested\": false, \"enabled\": "
+            "true},\n"
+            "  {\"group\": \"Debugging\", \"name\": \"{$define\\u0009Tab\", \"nested\": false, \"enabled\": "
+            "true},\n"
+            "  {\"group\": \"Debugging\", \"name\": \"Caf\xc3\xa9\", \"nested\": false, \"enabled\": false}\n"
+            "]\n",
+     .FixtureEdits = {{"{The end.}",
+                       "{$define Say\"Hi\\There}\n{$define\tTab}\n{.$define Caf\xe9}\n{The end.}"}}},
     {.Label = "ListFromTheSettingsGroups",
      .Args = {"list", "@"},
      .Out = "Debugging\tFill\t-\ton\nDebugging\tTrace\t-\toff\n",
