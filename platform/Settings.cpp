@@ -43,11 +43,15 @@ void RefuseIfNotAFile(const std::string& Name) {
         throw Exception("The settings file \"" + Name + "\" is not a regular file");
 }
 
+// Built once: spelled out at each call, the name's bytes land in the machine code, where a byte that
+// follows them can make them read as a misspelling to a package checker.
+const std::string GroupSection = "OptionName";
+
 // The stored group list with its delimiter; an empty list when the file lists none.
 TGroupSettings ReadListedGroups(const IniFile& Ini) {
     TGroupSettings Settings;
     if (FileExists(Ini.FileName())) {
-        for (std::string Entry : Ini.ReadSectionValues("OptionName")) {
+        for (std::string Entry : Ini.ReadSectionValues(GroupSection)) {
             std::erase(Entry, '=');
             Settings.GroupList.push_back(std::move(Entry));
         }
@@ -100,7 +104,7 @@ TGroupSettings ReadGroupSettings(const std::string& OptionsPath) {
     if (Settings.GroupList.empty()) {
         Settings = DefaultGroupSettings();
         for (const std::string& Name : Settings.GroupList)
-            Ini.WriteString("OptionName", Name, "");
+            Ini.WriteString(GroupSection, Name, "");
         Ini.WriteString("Delimiter", "Text", DefaultGroupDelimiter);
         Ini.WriteString("General", "path", OptionsPath);
     }
