@@ -12,22 +12,29 @@ fail() { echo "$*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" > /dev/null
 id=org.tarnwick.CorvalaOptions
 program=libexec/corvala-options/CorvalaOptions
-for file in $program $program.chm share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+tool=libexec/corvala-options/corvala-options-cli
+for file in $program $program.chm $tool share/man/man1/corvala-options-cli.1.gz share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
             share/icons/hicolor/scalable/apps/$id.svg share/man/man1/CorvalaOptions.1.gz \
             share/doc/corvala-options/copyright share/doc/corvala-options/changelog.gz \
             share/doc/corvala-options/examples/SampleOptions.inc; do
     [ -s "$prefix/$file" ] || fail "missing: $file"
 done
-[ "$(readlink "$prefix/bin/CorvalaOptions")" = ../$program ] || fail "bin/CorvalaOptions is not the link"
-grep -qx "$prefix/bin/CorvalaOptions" "$build/install_manifest.txt" || fail "the bin link is not in the install manifest"
+for installed in $program $tool; do
+    link=bin/$(basename $installed)
+    [ "$(readlink "$prefix/$link")" = ../$installed ] || fail "$link is not the link"
+    grep -qx "$prefix/$link" "$build/install_manifest.txt" || fail "$link is not in the install manifest"
+done
+"$prefix/bin/corvala-options-cli" --version | grep -q '^corvala-options-cli ' || fail "the tool does not run"
 [ "$(head -c 4 "$prefix/$program.chm")" = ITSF ] || fail "the help file is not compiled help"
-for gz in share/man/man1/CorvalaOptions.1.gz share/doc/corvala-options/changelog.gz; do
+for gz in share/man/man1/CorvalaOptions.1.gz share/man/man1/corvala-options-cli.1.gz share/doc/corvala-options/changelog.gz; do
     gzip -t "$prefix/$gz" || fail "$gz is not gzip"
 done
 
-sections=$(readelf -SW "$prefix/$program")
-for section in .symtab .comment .debug_info; do
-    ! grep -qF " $section " <<< "$sections" || fail "installed program still has $section"
+for installed in $program $tool; do
+    sections=$(readelf -SW "$prefix/$installed")
+    for section in .symtab .comment .debug_info; do
+        ! grep -qF " $section " <<< "$sections" || fail "installed $installed still has $section"
+    done
 done
 
 # Fonts differ between desktops, so the icon must not depend on one.
@@ -48,7 +55,9 @@ if command -v appstreamcli > /dev/null; then
     appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/$id.metainfo.xml" > /dev/null
 fi
 if command -v man > /dev/null; then
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/share/man/man1/CorvalaOptions.1.gz" 2>&1 > /dev/null)
-    [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+    for page in CorvalaOptions corvala-options-cli; do
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/share/man/man1/$page.1.gz" 2>&1 > /dev/null)
+        [ -z "$warnings" ] || fail "the manual page $page has warnings: $warnings"
+    done
 fi
 echo "install tree complete"
