@@ -68,6 +68,8 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
             [this](const QPoint& At) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(At)); });
     connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Guarded(this, [this] { ListBox1Click(); }); });
+    // Every toggle, whatever its source, passes through the rows.
+    connect(FRows, &QAbstractItemModel::dataChanged, this, &TfmBaseOption::RowsChanged);
 
     if (!ThemesEnabled())
         FDelegate->LoadCheckBitmap(ListBox1->palette().color(QPalette::Text));
@@ -136,18 +138,44 @@ void TfmBaseOption::SelectFirstOption() {
         ListBox1->setCurrentIndex(FRows->index(0)); // the selection change shows the description
 }
 
-void TfmBaseOption::ListBox1Click() {
-    const int Row = SelectedRow();
+QString TfmBaseOption::DescriptionOf(int Row) const {
     IOptionsHost* Options = OptionsHost();
-    if (Row < 0 || !Options)
-        return;
-    const TOptionItem& Selected = Item(Row);
+    if (!Options)
+        return {};
+    const TOptionItem& Option = Item(Row);
     std::vector<std::string> Lines;
-    Options->GetOptionDescription(Selected.Name, Lines, Selected.Nested);
+    Options->GetOptionDescription(Option.Name, Lines, Option.Nested);
     std::string Text;
     for (const std::string& Line : Lines)
         Text += (Text.empty() ? "" : "\n") + Line;
-    reDescription->setPlainText(DisplayText(Text, MaxShownDescription));
+    return DisplayText(Text, MaxShownDescription);
+}
+
+void TfmBaseOption::ListBox1Click() {
+    const int Row = SelectedRow();
+    if (Row < 0 || !OptionsHost())
+        return;
+    reDescription->setPlainText(DescriptionOf(Row));
+}
+
+void TfmBaseOption::SelectRow(int Row) {
+    ListBox1->setCurrentIndex(FRows->index(Row));
+    ListBox1->scrollTo(FRows->index(Row));
+}
+
+bool TfmBaseOption::HasModifiedRows() const {
+    for (int Row = 0; Row < RowCount(); ++Row)
+        if (Item(Row).Modified())
+            return true;
+    return false;
+}
+
+void TfmBaseOption::RereadStoredStates() {
+    IOptionsHost* Options = OptionsHost();
+    if (!Options)
+        return;
+    for (int Row = 0; Row < RowCount(); ++Row)
+        FRows->SetStored(Row, Options->IsOptionEnabled(Item(Row).Name, Item(Row).Nested));
 }
 
 void TfmBaseOption::SetChecked(int Row, bool Value) {
@@ -252,8 +280,8 @@ void TfmBaseOption::ListBox1DrawItem(QPainter& Painter, int Index, const QRect& 
 }
 
 TfmBaseOption::Probe TfmBaseOption::Inside() const {
-    return {ListBox1,  reDescription, PopupMenu1, aToggleSelection,
-            aCheckAll, aCheckNone,    FHover,     FDelegate->HasCheckBitmap()};
+    return {ListBox1,   reDescription, PopupMenu1, aToggleSelection,           aCheckAll,
+            aCheckNone, Splitter1,     FHover,     FDelegate->HasCheckBitmap()};
 }
 
 bool TfmBaseOption::eventFilter(QObject* Watched, QEvent* Event) {

@@ -35,6 +35,14 @@ public:
     int RowCount() const;
     const TOptionItem& Item(int Row) const;
     int SelectedRow() const;
+    // Selects Row and brings it into view.
+    void SelectRow(int Row);
+    // The description of a row as the description box shows it.
+    QString DescriptionOf(int Row) const;
+
+    bool HasModifiedRows() const;
+    // After a Save: each row's stored state is read again from the host, which now holds the file.
+    void RereadStoredStates();
 
     // Painting and pointer handlers of the list, fed by its delegate and event filter.
     void ListBox1DrawItem(QPainter& Painter, int Index, const QRect& Rect, bool Selected);
@@ -60,10 +68,15 @@ public:
         QAction* ToggleSelection;
         QAction* CheckAll;
         QAction* CheckNone;
+        QSplitter* Splitter;
         RowHover Hover;
         bool HasCheckBitmap;
     };
     Probe Inside() const;
+
+signals:
+    // A row was toggled or its stored state read again.
+    void RowsChanged();
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -1,4 +1,4 @@
 #include "frames/GuiTypes.h"
 
 TOptionItem::TOptionItem(std::string Name, bool Checked, bool Nested)
-    : Name(std::move(Name)), Checked(Checked), Nested(Nested) {}
+    : Name(std::move(Name)), Checked(Checked), Nested(Nested), Stored(Checked) {}

@@ -29,7 +29,11 @@ class TOptionItem {
 public:
     TOptionItem(std::string Name, bool Checked, bool Nested);
 
+    // True when the row differs from the file as last read or written.
+    bool Modified() const { return Checked != Stored; }
+
     const std::string Name;
     bool Checked;
     const bool Nested;
+    bool Stored; // the state the file holds
 };

@@ -27,6 +27,7 @@ void TOptionRowDelegate::PaintRow(QPainter& Painter, const QModelIndex& Index, c
     Look.Text = Index.data(Qt::DisplayRole).toString();
     Look.Checked = Index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     Look.Nested = Index.data(OptionRowModel::NestedRole).toBool();
+    Look.Bold = Index.data(OptionRowModel::ModifiedRole).toBool();
     Look.Selected = Selected;
     Look.Themed = ThemesEnabled();
     if (Look.Themed)

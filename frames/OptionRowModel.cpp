@@ -23,6 +23,15 @@ void OptionRowModel::SetChecked(int Row, bool Value) {
     emit dataChanged(At, At, {Qt::CheckStateRole});
 }
 
+void OptionRowModel::SetStored(int Row, bool Value) {
+    TOptionItem& Item = FRows.at(static_cast<std::size_t>(Row)).Item;
+    if (Item.Stored == Value)
+        return;
+    Item.Stored = Value;
+    const QModelIndex At = index(Row);
+    emit dataChanged(At, At, {ModifiedRole});
+}
+
 int OptionRowModel::rowCount(const QModelIndex& Parent) const {
     return Parent.isValid() ? 0 : Count();
 }
@@ -38,6 +47,8 @@ QVariant OptionRowModel::data(const QModelIndex& Index, int Role) const {
         return R.Item.Checked ? Qt::Checked : Qt::Unchecked;
     case NestedRole:
         return R.Item.Nested;
+    case ModifiedRole:
+        return R.Item.Modified();
     default:
         return {};
     }

@@ -14,6 +14,8 @@ class OptionRowModel : public QAbstractListModel {
 public:
     // Whether the row's option is nested, as a bool.
     static constexpr int NestedRole = Qt::UserRole + 1;
+    // Whether the row differs from the file as last read or written, as a bool.
+    static constexpr int ModifiedRole = Qt::UserRole + 2;
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -21,6 +23,8 @@ public:
     int Count() const { return static_cast<int>(FRows.size()); }
     const TOptionItem& Item(int Row) const { return FRows.at(static_cast<std::size_t>(Row)).Item; }
     void SetChecked(int Row, bool Value);
+    // The state the file holds for the row, after a Save.
+    void SetStored(int Row, bool Value);
 
     int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& Index, int Role) const override;

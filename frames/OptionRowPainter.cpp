@@ -115,6 +115,11 @@ void PaintOptionRow(QPainter& Painter, const QRect& Rect, const OptionRowLook& L
     else
         DrawClassicCheckBox(Painter, Box, Look.Checked, List, CheckBitmap);
     Painter.setPen(TextColor);
+    if (Look.Bold) {
+        QFont Bold = Painter.font();
+        Bold.setBold(true);
+        Painter.setFont(Bold);
+    }
     Painter.drawText(TextRect(Rect, Look.Nested), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      Look.Text);
 }

@@ -48,6 +48,7 @@ struct OptionRowLook {
     bool Selected = false;
     bool Themed = true;  // the style's check box, else the classic one
     int ThemedState = 1; // ThemedCheckState, when Themed
+    bool Bold = false;   // changed and not saved yet: the name stands out until the file holds it
 };
 
 // Paints one row in List's palette and style: the background, the check box and the name. The classic
