@@ -1,30 +1,72 @@
 #include "app/MainForm.h"
 
 #include "app/FileActions.h"
+#include "app/FindBar.h"
 #include "frames/BaseOptionFrame.h"
+#include "model/Exception.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayText.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/Settings.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
 
 constexpr QSize DesignClientSize(626, 366);
+
+QString WithShortcut(const QString& Hint, const QKeySequence& Key) {
+    return Hint + " (" + Key.toString(QKeySequence::NativeText) + ")";
+}
+
+// A file dropped on the window: one local file, else nothing.
+std::optional<std::string> DroppedFile(const QMimeData* Data) {
+    if (!Data || !Data->hasUrls() || Data->urls().size() != 1 || !Data->urls().front().isLocalFile())
+        return std::nullopt;
+    return PathBytes(Data->urls().front().toLocalFile());
+}
+
+void CheckReadable(const std::string& Path) {
+    if (DirectoryExists(Path))
+        throw Exception("Cannot open file \"" + Path + "\". It is a folder, not a file");
+    if (!FileExists(Path))
+        throw Exception("Cannot open file \"" + Path + "\". No such file");
+    (void)ReadFileBytes(Path); // says why when it cannot be read
+}
+
+QList<QRect> AvailableScreens() {
+    QList<QRect> Screens;
+    for (const QScreen* Screen : QGuiApplication::screens())
+        Screens << Screen->availableGeometry();
+    return Screens;
+}
+} // namespace
+
+namespace {
 
 // The file actions' questions and messages, as this window's message boxes.
 class WindowPrompts : public FilePrompts {
@@ -41,9 +83,11 @@ private:
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* Parent)
-    : QDialog(Parent), FDocument(GetOptionsManager()), FLayout(DesignClientSize) {
+TfrmMain::TfrmMain(QWidget* Parent, std::optional<std::string> StartFile)
+    : QDialog(Parent), FDocument(GetOptionsManager()), FLayout(DesignClientSize),
+      FStartFile(std::move(StartFile)) {
     CreateControls();
+    RestorePlacement();
     FormCreate();
 }
 
@@ -53,7 +97,8 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::CreateControls() {
-    setWindowTitle(ApplicationTitle);
+    setWindowTitle(QString(ApplicationTitle) + "[*]");
+    setAcceptDrops(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
@@ -78,16 +123,34 @@ void TfrmMain::CreateControls() {
     Add(eIncLocation, QRect(115, 8, 422, 21), TopLeft | AnchorRight);
 
     aLoad = new QAction("&Load", this);
-    aLoad->setToolTip("Load options file");
+    aLoad->setShortcut(QKeySequence::Open);
+    aLoad->setToolTip(WithShortcut("Load options file", aLoad->shortcut()));
     aSave = new QAction("&Save", this);
-    aSave->setToolTip("Save your changes");
+    aSave->setShortcut(QKeySequence::Save);
+    aSave->setToolTip(WithShortcut("Save your changes", aSave->shortcut()));
     aRestore = new QAction("&Restore", this);
     aRestore->setToolTip("Restore to the your original Corvala options file");
-    for (QAction* Action : {aLoad, aSave, aRestore})
+    aHelp = new QAction("&Help", this);
+    aHelp->setShortcut(Qt::Key_F1);
+    aHelp->setToolTip(WithShortcut("Displays the help file", aHelp->shortcut()));
+    aReload = new QAction("Reload", this);
+    aReload->setShortcut(Qt::Key_F5);
+    aFind = new QAction("Find", this);
+    aFind->setShortcut(QKeySequence::Find);
+    aFindNext = new QAction("Find Next", this);
+    aFindNext->setShortcut(Qt::Key_F3);
+    aFindPrevious = new QAction("Find Previous", this);
+    aFindPrevious->setShortcut(Qt::SHIFT | Qt::Key_F3);
+    for (QAction* Action : {aLoad, aSave, aRestore, aHelp, aReload, aFind, aFindNext, aFindPrevious})
         addAction(Action);
     connect(aLoad, &QAction::triggered, this, [this] { Guarded(this, [this] { LoadOptionsFile(); }); });
     connect(aSave, &QAction::triggered, this, [this] { Guarded(this, [this] { SaveOptionsFile(); }); });
     connect(aRestore, &QAction::triggered, this, [this] { Guarded(this, [this] { RestoreOptionsFile(); }); });
+    connect(aHelp, &QAction::triggered, this, [this] { Guarded(this, [this] { bHelpClick(); }); });
+    connect(aReload, &QAction::triggered, this, [this] { Guarded(this, [this] { ReloadFromDisk(); }); });
+    connect(aFind, &QAction::triggered, this, [this] { FindBar1->Open(); });
+    connect(aFindNext, &QAction::triggered, this, [this] { Guarded(this, [this] { FindNext(); }); });
+    connect(aFindPrevious, &QAction::triggered, this, [this] { Guarded(this, [this] { FindPrevious(); }); });
 
     const auto ActionButton = [this](QAction* Action) {
         auto* Button = new QPushButton(Action->text(), this);
@@ -118,9 +181,9 @@ void TfrmMain::CreateControls() {
     lEmptyHint->setAlignment(Qt::AlignCenter);
     lEmptyHint->setForegroundRole(QPalette::PlaceholderText);
 
-    bHelp = new QPushButton("&Help", this);
-    bHelp->setToolTip("Displays the help file");
-    connect(bHelp, &QPushButton::clicked, this, [this] { Guarded(this, [this] { bHelpClick(); }); });
+    bHelp = new QPushButton(aHelp->text(), this);
+    bHelp->setToolTip(aHelp->toolTip());
+    connect(bHelp, &QPushButton::clicked, aHelp, &QAction::trigger);
     Add(bHelp, QRect(8, 333, 75, 25), BottomLeft);
     bRestore = ActionButton(aRestore);
     Add(bRestore, QRect(89, 333, 75, 25), BottomLeft);
@@ -134,7 +197,19 @@ void TfrmMain::CreateControls() {
     // Every tab stays in sight, its caption shortened when the tabs do not fit.
     PageControl1->setUsesScrollButtons(false);
     PageControl1->setElideMode(Qt::ElideRight);
+    CreateFindBar();
     ApplyTabOrder();
+}
+
+void TfrmMain::CreateFindBar() {
+    // Between the left and right buttons, where the design leaves room.
+    FindBar1 = new FindBar(this);
+    FLayout.Add(FindBar1, QRect(170, 333, 286, 25), AnchorLeft | AnchorRight | AnchorBottom);
+    connect(FindBar1, &FindBar::TextEdited, this, [this] { Guarded(this, [this] { FindFirst(); }); });
+    connect(FindBar1, &FindBar::NextRequested, this, [this] { Guarded(this, [this] { FindNext(); }); });
+    connect(FindBar1, &FindBar::PreviousRequested, this,
+            [this] { Guarded(this, [this] { FindPrevious(); }); });
+    connect(FindBar1, &FindBar::CloseRequested, this, [this] { CloseFind(); });
 }
 
 void TfrmMain::ApplyTabOrder() {
@@ -143,7 +218,7 @@ void TfrmMain::ApplyTabOrder() {
     for (int Index = 1; Index < PageControl1->count(); ++Index)
         if (TfmBaseOption* Frame = FrameOfPage(Index))
             Order << Frame->Inside().List << Frame->Inside().Description;
-    Order << bOK << bCancel << bHelp << eIncLocation << bLoadOptions << bRestore;
+    Order << FindBar1->eFind << bOK << bCancel << bHelp << eIncLocation << bLoadOptions << bRestore;
     for (qsizetype I = 1; I < Order.size(); ++I)
         setTabOrder(Order[I - 1], Order[I]);
 }
@@ -159,9 +234,22 @@ void TfrmMain::FormCreate() {
         // Hidden and disabled, so that Ctrl+Tab and Ctrl+Shift+Tab pass over it.
         PageControl1->setTabVisible(0, false);
         PageControl1->setTabEnabled(0, false);
+        if (FStartFile && OpenStartFile())
+            return;
         ReadLastPath();
         ReloadOptions();
     });
+}
+
+bool TfrmMain::OpenStartFile() {
+    bool Opened = false;
+    Guarded(this, [&] {
+        OpenOptionsFile(*FStartFile);
+        Opened = true;
+    });
+    if (!Opened)
+        ClearOptionPages(); // what a half-finished open built goes before the remembered file is read
+    return Opened;
 }
 
 void TfrmMain::ArrangeFileRow() {
@@ -192,16 +280,24 @@ void TfrmMain::showEvent(QShowEvent* Event) {
     if (FCentred || parentWidget())
         return;
     FCentred = true;
-    if (const QScreen* Screen = screen()) {
+    if (FStoredPlacement.Left && FStoredPlacement.Top) {
+        // Again with the window frame, now that it is known.
+        const QRect Frame = frameGeometry();
+        const QRect Placed = KeepOnScreen(Frame, AvailableScreens());
+        if (Placed.topLeft() != Frame.topLeft())
+            move(Placed.topLeft());
+    } else if (const QScreen* Screen = screen()) {
         QRect Frame = frameGeometry();
         Frame.moveCenter(Screen->availableGeometry().center());
         move(Frame.topLeft());
     }
+    FShownPlacement = CurrentPlacement();
+    FShownPlacement.Split = FSplit;
 }
 
 TfrmMain::Probe TfrmMain::Inside() const {
     return {lOptionsFile, eIncLocation, bLoadOptions, PageControl1, lEmptyHint, mOptionsInc, bHelp,
-            bRestore,     bOK,          bCancel,      aLoad,        aSave,      aRestore};
+            bRestore,     bOK,          bCancel,      aLoad,        aSave,      aRestore,   FindBar1};
 }
 
 std::string TfrmMain::IncLocation() const {
@@ -245,9 +341,59 @@ void TfrmMain::BuildOptionPages() {
         Frame->SetGroupName(Name);
         Frame->SetHost(this);
         Frame->SelectFirstOption();
+        connect(Frame, &TfmBaseOption::RowsChanged, this, [this] { UpdateUnsavedMarks(); });
+        ApplySplit(*Frame);
+        connect(Frame->Inside().Splitter, &QSplitter::splitterMoved, this, [this, Frame](int Position) {
+            // One split for every page, so that a tab change does not move it.
+            FSplit = Position;
+            for (int Index = 1; Index < PageControl1->count(); ++Index)
+                if (TfmBaseOption* Other = FrameOfPage(Index); Other && Other != Frame)
+                    ApplySplit(*Other);
+        });
     }
     ApplyTabOrder();
     ShowEmptyHint();
+    UpdateUnsavedMarks();
+}
+
+void TfrmMain::ApplySplit(TfmBaseOption& Frame) {
+    if (!FSplit)
+        return;
+    QSplitter* Splitter = Frame.Inside().Splitter;
+    const QList<int> Sizes = Splitter->sizes();
+    const int Total = Sizes.size() == 2 ? Sizes[0] + Sizes[1] : 0;
+    Splitter->setSizes({*FSplit, std::max(Total - *FSplit, 1)});
+}
+
+void TfrmMain::UpdateUnsavedMarks() {
+    // The marker is a widget beside the caption rather than part of it, so that a caption shortened
+    // to fit never cuts it off.
+    QTabBar* Tabs = PageControl1->tabBar();
+    bool Unsaved = false;
+    for (int Index = 1; Index < PageControl1->count(); ++Index) {
+        const TfmBaseOption* Frame = FrameOfPage(Index);
+        const bool Marked = Frame && Frame->HasModifiedRows();
+        QWidget* Mark = Tabs->tabButton(Index, QTabBar::RightSide);
+        if (Marked && !Mark) {
+            auto* Label = new QLabel(UnsavedMarker);
+            Label->setToolTip("Changes not saved yet");
+            Tabs->setTabButton(Index, QTabBar::RightSide, Label);
+            Tabs->setAccessibleTabName(Index, Tabs->tabText(Index) + ", not saved");
+        } else if (!Marked && Mark) {
+            Tabs->setTabButton(Index, QTabBar::RightSide, nullptr);
+            delete Mark;
+            Tabs->setAccessibleTabName(Index, QString());
+        }
+        Unsaved = Unsaved || Marked;
+    }
+    setWindowModified(Unsaved);
+}
+
+bool TfrmMain::HasUnsavedChanges() const {
+    for (int Index = 1; Index < PageControl1->count(); ++Index)
+        if (const TfmBaseOption* Frame = FrameOfPage(Index); Frame && Frame->HasModifiedRows())
+            return true;
+    return false;
 }
 
 TfmBaseOption* TfrmMain::CreateOptionFrame(QWidget* Sheet) {
@@ -278,6 +424,9 @@ void TfrmMain::ClearOptionPages() {
     }
     FSettingPage = false;
     ShowEmptyHint();
+    FFindEntries.clear();
+    FindBar1->SetStatus({});
+    UpdateUnsavedMarks();
 }
 
 void TfrmMain::PageControl1Change(int Index) {
@@ -324,10 +473,213 @@ void TfrmMain::SaveOptionsFile() {
             if (TfmBaseOption* Frame = FrameOfPage(Index))
                 Frame->SaveOptions();
     });
+    // Only when the text in memory is the file's (it was written, or held nothing new) do the rows
+    // learn what the file holds now; after a refused or failed Save they stay marked.
+    if (!FDocument.StillHolds(FDocument.BytesToWrite()))
+        return;
+    for (int Index = 1; Index < PageControl1->count(); ++Index)
+        if (TfmBaseOption* Frame = FrameOfPage(Index))
+            Frame->RereadStoredStates();
 }
 
 void TfrmMain::RestoreOptionsFile() {
     WindowPrompts Prompts(this);
     if (::RestoreOptionsFile(IncLocation(), Prompts))
         close();
+}
+
+void TfrmMain::OpenOptionsFile(const std::string& Path, bool Remember) {
+    CheckReadable(Path);
+    ClearOptionPages();
+    eIncLocation->setText(DisplayPath(Path));
+    if (Remember)
+        RememberLastPath(Path);
+    ReloadOptions();
+}
+
+void TfrmMain::ReloadFromDisk() {
+    const std::string Path = IncLocation();
+    if (Path.empty())
+        return;
+    if (HasUnsavedChanges() &&
+        !AppDialogs().WarningYesNo(this,
+                                   "Your changes have not been saved.\r\n\r\nDo you want to read the "
+                                   "options file again from disk and drop them?",
+                                   false))
+        return;
+    // The user stays where they were: same tab, same row.
+    const int Page = PageControl1->currentIndex();
+    const TfmBaseOption* Shown = FrameOfPage(Page);
+    const int Row = Shown ? Shown->SelectedRow() : -1;
+    OpenOptionsFile(Path, false);
+    if (Page > 0 && Page < PageControl1->count()) {
+        PageControl1->setCurrentIndex(Page);
+        if (TfmBaseOption* Frame = FrameOfPage(Page); Frame && Row >= 0 && Row < Frame->RowCount())
+            Frame->SelectRow(Row);
+    }
+}
+
+std::vector<TfrmMain::FoundRow> TfrmMain::FindMatches() {
+    const QString Text = FindBar1->Text();
+    if (Text.isEmpty())
+        return {};
+    if (FFindEntries.empty())
+        for (int Index = 1; Index < PageControl1->count(); ++Index)
+            if (const TfmBaseOption* Frame = FrameOfPage(Index))
+                for (int Row = 0; Row < Frame->RowCount(); ++Row)
+                    FFindEntries.push_back({{Index, Row},
+                                            Frame->Inside().List->model()->index(Row, 0).data().toString(),
+                                            Frame->DescriptionOf(Row)});
+    std::vector<FoundRow> Found;
+    for (const FindEntry& Entry : FFindEntries)
+        if (Entry.Name.contains(Text, Qt::CaseInsensitive) ||
+            Entry.Description.contains(Text, Qt::CaseInsensitive))
+            Found.push_back(Entry.At);
+    return Found;
+}
+
+void TfrmMain::ShowFound(const FoundRow& Found, std::size_t Number, std::size_t Count) {
+    PageControl1->setCurrentIndex(Found.Page);
+    if (TfmBaseOption* Frame = FrameOfPage(Found.Page)) {
+        Frame->SelectRow(Found.Row);
+    }
+    FindBar1->SetStatus(QString("%1 of %2").arg(Number).arg(Count));
+}
+
+void TfrmMain::FindFirst() {
+    const std::vector<FoundRow> Found = FindMatches();
+    if (Found.empty()) {
+        FindBar1->SetStatus(FindBar1->Text().isEmpty() ? QString() : QString("No match"));
+        return;
+    }
+    ShowFound(Found.front(), 1, Found.size());
+}
+
+void TfrmMain::FindStep(bool Forward) {
+    if (FindBar1->Text().isEmpty()) {
+        FindBar1->Open();
+        return;
+    }
+    FindBar1->show();
+    const std::vector<FoundRow> Found = FindMatches();
+    if (Found.empty()) {
+        FindBar1->SetStatus("No match");
+        return;
+    }
+    // From the row shown now, so that a row the user picked meanwhile counts as the place to go on from.
+    const int Page = PageControl1->currentIndex();
+    const TfmBaseOption* Frame = FrameOfPage(Page);
+    const FoundRow Here{Page, Frame ? Frame->SelectedRow() : -1};
+    std::size_t At;
+    if (Forward) {
+        const auto Next = std::upper_bound(Found.begin(), Found.end(), Here);
+        At = Next == Found.end() ? 0 : static_cast<std::size_t>(Next - Found.begin());
+    } else {
+        const auto Before = std::lower_bound(Found.begin(), Found.end(), Here);
+        At =
+            Before == Found.begin() ? Found.size() - 1 : static_cast<std::size_t>(Before - Found.begin()) - 1;
+    }
+    ShowFound(Found[At], At + 1, Found.size());
+}
+
+void TfrmMain::FindNext() {
+    FindStep(true);
+}
+
+void TfrmMain::FindPrevious() {
+    FindStep(false);
+}
+
+void TfrmMain::CloseFind() {
+    FindBar1->hide();
+    // Back to the list with the found row, so that Space toggles it.
+    if (TfmBaseOption* Frame = FrameOfPage(PageControl1->currentIndex()))
+        Frame->Inside().List->setFocus(Qt::OtherFocusReason);
+    else
+        PageControl1->tabBar()->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* Event) {
+    // With the find bar open, Esc closes the bar, not the window.
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier && FindBar1->isVisible()) {
+        CloseFind();
+        Event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* Event) {
+    if (DroppedFile(Event->mimeData()))
+        Event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* Event) {
+    const std::optional<std::string> Path = DroppedFile(Event->mimeData());
+    if (!Path)
+        return;
+    Event->acceptProposedAction();
+    // Opened once the drop is over: an error box inside the drop would hold the dragging program.
+    QTimer::singleShot(0, this, [this, File = *Path] { Guarded(this, [&] { OpenOptionsFile(File); }); });
+}
+
+WindowPlacement TfrmMain::CurrentPlacement() const {
+    // The inside of the window, not its frame: the frame is the window manager's, and known only later.
+    return {geometry().x(), geometry().y(), width(), height(), FSplit};
+}
+
+void TfrmMain::RestorePlacement() {
+    try {
+        FStoredPlacement = ReadWindowPlacement(GetSettingsFileName());
+    } catch (const std::exception&) {
+        return; // the settings folder's trouble is told when the last path is read
+    }
+    const WindowPlacement& Stored = FStoredPlacement;
+    FSplit = Stored.Split;
+    if (Stored.Width && Stored.Height)
+        resize(*Stored.Width, *Stored.Height);
+    if (!Stored.Left || !Stored.Top)
+        return;
+    setGeometry(KeepOnScreen(QRect(QPoint(*Stored.Left, *Stored.Top), size()), AvailableScreens()));
+}
+
+void TfrmMain::RememberPlacement() {
+    if (!FCentred)
+        return; // never shown: nothing the user placed
+    const WindowPlacement Now = CurrentPlacement();
+    if (Now == FShownPlacement)
+        return;
+    // Keys that did not change since the window appeared are left as the file has them.
+    WindowPlacement Before = FStoredPlacement;
+    const auto Keep = [](std::optional<int>& Stored, const std::optional<int>& Shown,
+                         const std::optional<int>& Current) {
+        if (Shown == Current && !Stored)
+            Stored = Current;
+    };
+    Keep(Before.Left, FShownPlacement.Left, Now.Left);
+    Keep(Before.Top, FShownPlacement.Top, Now.Top);
+    Keep(Before.Width, FShownPlacement.Width, Now.Width);
+    Keep(Before.Height, FShownPlacement.Height, Now.Height);
+    Keep(Before.Split, FShownPlacement.Split, Now.Split);
+    try {
+        WriteWindowPlacement(GetSettingsFileName(), Now, Before);
+    } catch (const std::exception&) {
+        // Only the window's place is lost; the user's files are not touched by this.
+    }
+}
+
+bool TfrmMain::event(QEvent* Event) {
+    if (Event->type() == QEvent::WindowActivate && !FPlacedByDesktop && FCentred) {
+        // The window manager has framed and placed the window by now; its place from here on is the
+        // one the user left alone.
+        FPlacedByDesktop = true;
+        FShownPlacement.Left = geometry().x();
+        FShownPlacement.Top = geometry().y();
+    }
+    return QDialog::event(Event);
+}
+
+void TfrmMain::done(int Result) {
+    RememberPlacement();
+    QDialog::done(Result);
 }

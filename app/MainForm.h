@@ -1,13 +1,16 @@
 #pragma once
 
 #include "app/AnchorLayout.h"
+#include "app/WindowPlacement.h"
 #include "frames/GuiTypes.h"
 #include "model/OptionsDocument.h"
 
 #include <QDialog>
+#include <optional>
 #include <string>
 #include <vector>
 
+class FindBar;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -22,7 +25,8 @@ class TfrmMain : public QDialog, public IOptionsHost {
     Q_INTERFACES(IOptionsHost)
 
 public:
-    explicit TfrmMain(QWidget* Parent = nullptr);
+    // StartFile, when given, is opened instead of the remembered file, as Load would open it.
+    explicit TfrmMain(QWidget* Parent = nullptr, std::optional<std::string> StartFile = std::nullopt);
     ~TfrmMain() override;
 
     bool IsOptionEnabled(const std::string& Name, bool Nested) const override {
@@ -47,6 +51,19 @@ public:
     void SaveOptionsFile();
     void RestoreOptionsFile();
 
+    // Opens Path as Load does after its dialog, once the file is known to be readable; otherwise throws
+    // and leaves the window as it was. Remember stores it as the last path.
+    void OpenOptionsFile(const std::string& Path, bool Remember = true);
+    // Reads the file again from disk, asking first when rows were changed and not saved.
+    void ReloadFromDisk();
+    bool HasUnsavedChanges() const;
+
+    // Find: the first match of the find bar's text, or the next or previous one across the pages.
+    void FindFirst();
+    void FindNext();
+    void FindPrevious();
+    void CloseFind();
+
     // The option page frame at a page index, or nullptr for the raw-text page.
     TfmBaseOption* FrameOfPage(int Index) const;
     // The path field's text as the file system's bytes.
@@ -69,14 +86,35 @@ public:
         QAction* LoadAction;
         QAction* SaveAction;
         QAction* RestoreAction;
+        FindBar* Find;
     };
     Probe Inside() const;
+
+    // Marker after the caption of a tab that holds unsaved rows.
+    static constexpr const char* UnsavedMarker = "\u2022";
+
+    void done(int Result) override;
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    bool event(QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
+    struct FoundRow {
+        int Page;
+        int Row;
+        auto operator<=>(const FoundRow&) const = default;
+    };
+    struct FindEntry {
+        FoundRow At;
+        QString Name;
+        QString Description;
+    };
+
     void CreateControls();
     void ApplyTabOrder();
     void ShowEmptyHint();
@@ -87,6 +125,16 @@ private:
     void PageControl1Change(int Index);
     void bHelpClick();
     void bCancelClick();
+    void CreateFindBar();
+    bool OpenStartFile();
+    void UpdateUnsavedMarks();
+    std::vector<FoundRow> FindMatches();
+    void FindStep(bool Forward);
+    void ShowFound(const FoundRow& Found, std::size_t Number, std::size_t Count);
+    void RestorePlacement();
+    void RememberPlacement();
+    WindowPlacement CurrentPlacement() const;
+    void ApplySplit(TfmBaseOption& Frame);
 
     QLabel* lOptionsFile;
     QLineEdit* eIncLocation;
@@ -102,6 +150,12 @@ private:
     QAction* aLoad;
     QAction* aSave;
     QAction* aRestore;
+    QAction* aHelp;
+    QAction* aReload;
+    QAction* aFind;
+    QAction* aFindNext;
+    QAction* aFindPrevious;
+    FindBar* FindBar1;
 
     OptionsDocument FDocument;
     std::string FHelpFile;
@@ -109,4 +163,11 @@ private:
     bool FCentred = false;
     // Set while the code itself changes the page, so that the change handler stays out of it.
     bool FSettingPage = false;
+    std::optional<std::string> FStartFile;
+    // Names and descriptions of every row, gathered at the first search after a load.
+    std::vector<FindEntry> FFindEntries;
+    WindowPlacement FStoredPlacement; // as read from the settings file
+    WindowPlacement FShownPlacement;  // as the window first appeared; a close that matches writes nothing
+    bool FPlacedByDesktop = false;
+    std::optional<int> FSplit; // list width, once stored or chosen by dragging
 };

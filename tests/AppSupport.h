@@ -7,7 +7,10 @@
 #include "frames/BaseOptionFrame.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -55,4 +58,34 @@ protected:
     TempDir Dir;
     FakeDialogs Dialogs;
     std::unique_ptr<TfrmMain> Window;
+};
+
+// A window over the sample file, active so that its shortcuts work, with keys sent where the focus is.
+class ActiveWindowTest : public WindowTest {
+protected:
+    void OpenFixture() {
+        Path = CopyFixture();
+        Original = ReadAll(Path);
+        StorePath(Path);
+        Open();
+        QApplication::setActiveWindow(Window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+    void Press(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+        QWidget* Target = QApplication::focusWidget() ? QApplication::focusWidget() : Window.get();
+        QTest::keyClick(Target, static_cast<Qt::Key>(Key), Modifiers);
+    }
+    // The option pages that show the unsaved marker on their tab.
+    std::vector<int> MarkedTabs() const {
+        std::vector<int> Marked;
+        for (int I = 1; I < Window->Inside().Pages->count(); ++I)
+            if (const auto* Mark =
+                    qobject_cast<QLabel*>(Window->Inside().Pages->tabBar()->tabButton(I, QTabBar::RightSide));
+                Mark && Mark->text() == TfrmMain::UnsavedMarker && Mark->isVisible())
+                Marked.push_back(I);
+        return Marked;
+    }
+
+    std::string Path;
+    std::string Original;
 };

@@ -26,7 +26,8 @@ TEST_F(WindowTest, FirstStartCreatesTheFolderButNotTheFile) {
     EXPECT_EQ(Window->Inside().EmptyHint->text(), "Load an options file to begin");
     EXPECT_EQ(Window->Inside().EmptyHint->geometry(), Window->Inside().Pages->rect());
     EXPECT_TRUE(Dialogs.Log.empty());
-    EXPECT_EQ(Window->windowTitle(), "Corvala Options");
+    EXPECT_EQ(Window->windowTitle(), "Corvala Options[*]"); // shown without the marker while unchanged
+    EXPECT_FALSE(Window->isWindowModified());
 }
 
 TEST_F(WindowTest, StoredPathOpensTheFileOnItsFirstPage) {
@@ -133,11 +134,11 @@ TEST_F(WindowTest, CaptionsHintsAndDefaultButton) {
     Open();
     EXPECT_EQ(Window->Inside().FileLabel->text(), "Corvala &Option File:");
     EXPECT_EQ(Window->Inside().Load->text(), "&Load");
-    EXPECT_EQ(Window->Inside().Load->toolTip(), "Load options file");
+    EXPECT_EQ(Window->Inside().Load->toolTip(), "Load options file (Ctrl+O)");
     EXPECT_EQ(Window->Inside().Save->text(), "&Save");
-    EXPECT_EQ(Window->Inside().Save->toolTip(), "Save your changes");
+    EXPECT_EQ(Window->Inside().Save->toolTip(), "Save your changes (Ctrl+S)");
     EXPECT_EQ(Window->Inside().Restore->toolTip(), "Restore to the your original Corvala options file");
-    EXPECT_EQ(Window->Inside().Help->toolTip(), "Displays the help file");
+    EXPECT_EQ(Window->Inside().Help->toolTip(), "Displays the help file (F1)");
     EXPECT_EQ(Window->Inside().Close->text(), "Close");
     EXPECT_TRUE(Window->Inside().Save->isDefault());
     EXPECT_FALSE(Window->Inside().FileField->isEnabled());

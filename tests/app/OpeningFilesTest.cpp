@@ -1,0 +1,174 @@
+#include "AppSupport.h"
+
+#include "app/CommandLine.h"
+#include "platform/FileIo.h"
+
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+class OpeningFiles : public ActiveWindowTest {
+protected:
+    std::string StoredPath() const {
+        const std::string Text = ReadAll(SettingsFile());
+        const std::size_t At = Text.find("path=");
+        return At == std::string::npos ? "" : Text.substr(At + 5, Text.find('\n', At) - At - 5);
+    }
+    void OpenWith(const std::string& File) {
+        Window = std::make_unique<TfrmMain>(nullptr, File);
+        Window->show();
+        QApplication::processEvents();
+    }
+    // Drags Urls over the window and drops them; false when the window refused the drag.
+    bool Drop(const QList<QUrl>& Urls) {
+        QMimeData Data;
+        Data.setUrls(Urls);
+        const QPoint At = Window->rect().center();
+        QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Window.get(), &Enter);
+        if (!Enter.isAccepted())
+            return false;
+        QDropEvent DropHere(QPointF(At), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Window.get(), &DropHere);
+        QApplication::processEvents();
+        return true;
+    }
+};
+
+TEST_F(OpeningFiles, FileArgumentIsOpenedInsteadOfTheRememberedOneAndRemembered) {
+    StorePath(CopyFixture("Remembered.inc"));
+    std::string Text = ReadAll(FixturePath("SampleOptions.inc"));
+    Text.replace(Text.find("{.$define TraceCalls}"), 21, "{$define TraceCalls}");
+    WriteAll(Dir / "Given.inc", Text);
+    OpenWith(Dir / "Given.inc");
+    EXPECT_TRUE(Dialogs.Log.empty());
+    EXPECT_EQ(Window->IncLocation(), Dir / "Given.inc");
+    EXPECT_TRUE(Page(2).Item(2).Checked);
+    EXPECT_EQ(StoredPath(), Dir / "Given.inc");
+}
+
+struct BadFile {
+    const char* Label;
+    std::function<std::string(const TempDir&)> Make;
+    const char* Says;
+};
+
+TEST_F(OpeningFiles, MissingFolderOrUnreadableArgumentIsReportedAndTheRememberedFileOpens) {
+    const std::string Remembered = CopyFixture("Remembered.inc");
+    const BadFile Cases[] = {
+        {"missing", [](const TempDir& D) { return D / "none.inc"; }, "No such file"},
+        {"a folder",
+         [](const TempDir& D) {
+             std::filesystem::create_directory(D / "folder.inc");
+             return D / "folder.inc";
+         },
+         "folder"},
+        {"unreadable",
+         [](const TempDir& D) {
+             WriteAll(D / "locked.inc", "{$define X}\r\n");
+             SetFileFaultHook([File = D / "locked.inc"](FileStep Step, const std::string& Path) {
+                 return Step == FileStep::Read && Path == File;
+             });
+             return D / "locked.inc";
+         },
+         "Cannot open file"},
+    };
+    for (const BadFile& Case : Cases) {
+        StorePath(Remembered);
+        Dialogs.Log.clear();
+        const std::string Bad = Case.Make(Dir);
+        OpenWith(Bad);
+        SetFileFaultHook(nullptr);
+        ASSERT_EQ(Dialogs.Kinds(), std::vector<std::string>{"ErrorBox"}) << Case.Label;
+        EXPECT_TRUE(Dialogs.Log[0].Text.contains(QString::fromStdString(Bad))) << Case.Label;
+        EXPECT_TRUE(Dialogs.Log[0].Text.contains(Case.Says)) << Case.Label;
+        EXPECT_EQ(Window->IncLocation(), Remembered) << Case.Label;
+        EXPECT_EQ(TabCaptions().size(), 5u) << Case.Label;
+        EXPECT_EQ(StoredPath(), Remembered) << Case.Label;
+    }
+}
+
+TEST_F(OpeningFiles, OneDroppedFileIsLoadedAndRememberedOthersAreRefused) {
+    OpenFixture();
+    const std::string Other = CopyFixture("Dropped.inc");
+    EXPECT_FALSE(Drop({QUrl::fromLocalFile(QString::fromStdString(Other)),
+                       QUrl::fromLocalFile(QString::fromStdString(Path))}));
+    EXPECT_FALSE(Drop({QUrl("https://example.org/options.inc")}));
+    EXPECT_EQ(Window->IncLocation(), Path);
+
+    ASSERT_TRUE(Drop({QUrl::fromLocalFile(QString::fromStdString(Other))}));
+    EXPECT_EQ(Window->IncLocation(), Other);
+    EXPECT_EQ(StoredPath(), Other);
+    EXPECT_EQ(TabCaptions().size(), 5u);
+
+    ASSERT_TRUE(Drop({QUrl::fromLocalFile(QString::fromStdString(Dir / "gone.inc"))}));
+    ASSERT_EQ(Dialogs.Kinds(), std::vector<std::string>{"ErrorBox"});
+    EXPECT_EQ(Window->IncLocation(), Other) << "a failed drop keeps the open file";
+    EXPECT_EQ(TabCaptions().size(), 5u);
+}
+
+// Each shortcut runs what its button runs, and its button's tooltip tells it.
+TEST_F(OpeningFiles, ShortcutsRunTheirActions) {
+    OpenFixture();
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        const char* Shows;
+        QPushButton* Button;
+        const char* InTip;
+    } Cases[] = {
+        {Qt::Key_S, Qt::ControlModifier, "Information", Window->Inside().Save, "(Ctrl+S)"},
+        {Qt::Key_O, Qt::ControlModifier, "Open", Window->Inside().Load, "(Ctrl+O)"},
+        {Qt::Key_F1, Qt::NoModifier, "Error", Window->Inside().Help,
+         "(F1)"}, // no help file beside the test program
+    };
+    for (const auto& Case : Cases) {
+        Dialogs.Log.clear();
+        Press(Case.Key, Case.Modifiers);
+        ASSERT_FALSE(Dialogs.Log.empty()) << Case.Shows;
+        EXPECT_EQ(Dialogs.Log.front().Kind, Case.Shows);
+        EXPECT_TRUE(Case.Button->toolTip().endsWith(Case.InTip)) << Case.Button->toolTip().toStdString();
+    }
+}
+
+struct LineCase {
+    const char* Label;
+    std::vector<std::string> Arguments;
+    CommandLine::Action What;
+    std::optional<std::string> File;
+};
+
+TEST(CommandLineTest, ArgumentsTable) {
+    using A = CommandLine::Action;
+    const LineCase Cases[] = {
+        {"nothing", {}, A::Run, std::nullopt},
+        {"a file", {"my.inc"}, A::Run, "my.inc"},
+        {"help wins", {"my.inc", "--help"}, A::Help, std::nullopt},
+        {"short help", {"-h"}, A::Help, std::nullopt},
+        {"version", {"--version"}, A::Version, std::nullopt},
+        {"a file after --", {"--", "-odd.inc"}, A::Run, "-odd.inc"},
+        {"help after -- is a file", {"--", "--help"}, A::Run, "--help"},
+        {"unknown option", {"--frobnicate"}, A::Fail, std::nullopt},
+        {"two files", {"a.inc", "b.inc"}, A::Fail, "a.inc"},
+        {"empty name", {""}, A::Fail, std::nullopt},
+        {"a lone dash is a file name", {"-"}, A::Run, "-"},
+    };
+    for (const LineCase& Case : Cases) {
+        const CommandLine Line = ParseCommandLine(Case.Arguments);
+        EXPECT_EQ(Line.What, Case.What) << Case.Label;
+        EXPECT_EQ(Line.File, Case.File) << Case.Label;
+        EXPECT_EQ(Line.Error.empty(), Case.What != A::Fail) << Case.Label;
+    }
+}
+
+TEST(CommandLineTest, RelativeFileIsMadeAbsoluteWithoutDotParts) {
+    const std::string Here = std::filesystem::current_path().string();
+    EXPECT_EQ(AbsolutePath("./sub/./my.inc"), Here + "/sub/my.inc");
+    EXPECT_EQ(AbsolutePath("/abs/../my.inc"), "/abs/../my.inc");
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "AppSupport.h"
+#include "WidgetSupport.h"
+
+#include "app/WindowPlacement.h"
+
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+
+namespace {
+
+struct ScreenCase {
+    const char* Label;
+    QRect Window;
+    QRect Expected;
+};
+
+TEST(KeepOnScreen, WindowsAreMovedAndShrunkOntoTheScreenTheyBelongTo) {
+    const QList<QRect> Screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const ScreenCase Cases[] = {
+        {"inside stays", QRect(100, 100, 626, 366), QRect(100, 100, 626, 366)},
+        {"far right comes back to the right screen", QRect(5000, 100, 626, 366), QRect(2574, 100, 626, 366)},
+        {"above the top", QRect(100, -500, 626, 366), QRect(100, 0, 626, 366)},
+        {"centre on the second screen", QRect(3000, 900, 626, 366), QRect(2574, 658, 626, 366)},
+        {"across both: the one holding the centre", QRect(1700, 10, 626, 366), QRect(1920, 10, 626, 366)},
+        {"bigger than the screen", QRect(-50, -50, 4000, 3000), QRect(0, 0, 1920, 1080)},
+    };
+    for (const ScreenCase& Case : Cases)
+        EXPECT_EQ(KeepOnScreen(Case.Window, Screens), Case.Expected) << Case.Label;
+}
+
+class Placement : public WindowTest {
+protected:
+    void CloseWindow() {
+        Window->Inside().Close->click();
+        ASSERT_FALSE(Window->isVisible());
+    }
+    QRect Available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+};
+
+TEST_F(Placement, SizePlaceAndSplitAreRestoredAtTheNextStart) {
+    StorePath(CopyFixture());
+    Open();
+    Window->setGeometry(30, 40, 700, 420);
+    // Drag the split of the first page 60 pixels to the right.
+    QSplitterHandle* Handle = Page(1).Inside().Splitter->handle(1);
+    const int ListBefore = Page(1).Inside().List->width();
+    SendMouse(Handle, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(2, 10), Qt::LeftButton);
+    SendMouse(Handle, QEvent::MouseMove, Qt::NoButton, QPoint(62, 10), Qt::LeftButton);
+    SendMouse(Handle, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(62, 10));
+    const int Split = Page(1).Inside().List->width();
+    ASSERT_EQ(Split, ListBefore + 60);
+    Window->Inside().Pages->setCurrentIndex(3);
+    QApplication::processEvents();
+    EXPECT_EQ(Page(3).Inside().List->width(), Split) << "one split for every page";
+    CloseWindow();
+    const std::string Settings = ReadAll(SettingsFile());
+    EXPECT_NE(Settings.find(
+                  "[Window]\nLeft=30\nTop=40\nWidth=700\nHeight=420\nSplit=" + std::to_string(Split) + "\n"),
+              std::string::npos)
+        << Settings;
+
+    Open();
+    EXPECT_EQ(Window->geometry(), QRect(30, 40, 700, 420));
+    EXPECT_EQ(Page(1).Inside().List->width(), Split);
+    Window->Inside().Pages->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_EQ(Page(2).Inside().List->width(), Split);
+    // Closed again as it opened: the settings file stays byte for byte.
+    CloseWindow();
+    EXPECT_EQ(ReadAll(SettingsFile()), Settings);
+}
+
+TEST_F(Placement, AWindowLeftAsItOpenedWritesNothing) {
+    Open();
+    EXPECT_EQ(Window->size(), QSize(626, 366)) << "first start keeps the design size";
+    CloseWindow();
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+
+    StorePath(CopyFixture());
+    Open();
+    const std::string Before = ReadAll(SettingsFile());
+    CloseWindow();
+    EXPECT_EQ(ReadAll(SettingsFile()), Before);
+}
+
+TEST_F(Placement, StoredValuesOffTheScreenOrNotNumbersAreKeptInBounds) {
+    std::filesystem::create_directories(SettingsFolder());
+    WriteAll(SettingsFile(), "[Window]\nLeft=90000\nTop=-70\nWidth=640\nHeight=1x\n");
+    Open();
+    EXPECT_EQ(Window->size(), QSize(626, 366)) << "a size needs both numbers";
+    EXPECT_TRUE(Available().contains(Window->frameGeometry()))
+        << Window->frameGeometry().x() << "," << Window->frameGeometry().y() << " "
+        << Window->frameGeometry().width() << " in " << Available().width() << "x" << Available().height();
+
+    WriteAll(SettingsFile(), "[Window]\nWidth=100\nHeight=100\n");
+    Open();
+    EXPECT_EQ(Window->size(), Window->minimumSize());
+}
+
+} // namespace
