@@ -1,12 +1,22 @@
 #include "app/AnchorLayout.h"
 
+#include "frames/DesignScale.h"
+
 #include <QWidget>
 #include <cassert>
 #include <cstdlib>
 
+AnchorLayout::AnchorLayout(QSize DesignSize, double Scale)
+    : FScale(Scale), FDesignSize(ScaleSize(DesignSize, Scale)) {}
+
+int AnchorLayout::Scaled(int Pixels) const {
+    return ScaleLength(Pixels, FScale);
+}
+
 void AnchorLayout::Add(QWidget* Control, const QRect& Design, unsigned Anchors) {
-    Control->setGeometry(Design);
-    FEntries.push_back({Control, Design, Anchors});
+    const QRect At = ScaleRect(Design, FScale);
+    Control->setGeometry(At);
+    FEntries.push_back({Control, At, Anchors});
 }
 
 QRect& AnchorLayout::Design(QWidget* Control) {

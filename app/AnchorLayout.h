@@ -10,14 +10,21 @@ class QWidget;
 enum Anchor : unsigned { AnchorLeft = 1, AnchorTop = 2, AnchorRight = 4, AnchorBottom = 8 };
 
 // Places controls by their rectangles at a design client size, each following its anchors: anchored on
-// both opposite sides it stretches, on the far side only it moves, else it stays.
+// both opposite sides it stretches, on the far side only it moves, else it stays. The design is given at
+// the reference font and laid out at Scale.
 class AnchorLayout {
 public:
-    explicit AnchorLayout(QSize DesignSize) : FDesignSize(DesignSize) {}
+    explicit AnchorLayout(QSize DesignSize, double Scale = 1.0);
 
+    double Scale() const { return FScale; }
+    // A design length at this layout's scale.
+    int Scaled(int Pixels) const;
+    // The design client size, scaled.
     QSize DesignSize() const { return FDesignSize; }
+    // Design is at the reference font; the control is placed at its scaled rectangle.
     void Add(QWidget* Control, const QRect& Design, unsigned Anchors);
-    // The control's design rectangle, to be changed before the next Apply. The control must have been added.
+    // The control's scaled design rectangle, to be changed before the next Apply. The control must have been
+    // added.
     QRect& Design(QWidget* Control);
     // Sets every control's geometry for a client of Size.
     void Apply(QSize Size) const;
@@ -28,6 +35,7 @@ private:
         QRect Design;
         unsigned Anchors;
     };
+    double FScale;
     QSize FDesignSize;
     std::vector<Entry> FEntries;
 };

@@ -2,7 +2,9 @@
 
 #include "app/FileActions.h"
 #include "app/FindBar.h"
+#include "app/WindowAccessible.h"
 #include "frames/BaseOptionFrame.h"
+#include "frames/DesignScale.h"
 #include "model/Exception.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -13,6 +15,7 @@
 #include "platform/Settings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -38,6 +41,27 @@
 namespace {
 
 constexpr QSize DesignClientSize(626, 366);
+constexpr QSize DesignMinimumWindow(580, 330);
+
+// The desktop's general interface font, unless the application was given another.
+QFont DesktopFont() {
+    return QApplication::font();
+}
+
+// The fixed-pitch font, looked up only when the widget is first shown: the raw text page never is, and the
+// lookup costs start-up time.
+class FixedFontOnShow : public QObject {
+public:
+    explicit FixedFontOnShow(QWidget* Widget) : QObject(Widget) { Widget->installEventFilter(this); }
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Show) {
+            static_cast<QWidget*>(Watched)->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            Watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
 
 QString WithShortcut(const QString& Hint, const QKeySequence& Key) {
     return Hint + " (" + Key.toString(QKeySequence::NativeText) + ")";
@@ -84,8 +108,9 @@ private:
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* Parent, std::optional<std::string> StartFile)
-    : QDialog(Parent), FDocument(GetOptionsManager()), FLayout(DesignClientSize),
-      FStartFile(std::move(StartFile)) {
+    : QDialog(Parent), FDocument(GetOptionsManager()),
+      FLayout(DesignClientSize, DesignScale(DesktopFont(), logicalDpiY())), FStartFile(std::move(StartFile)) {
+    InstallWindowAccessibility();
     CreateControls();
     RestorePlacement();
     FormCreate();
@@ -99,11 +124,13 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::CreateControls() {
     setWindowTitle(QString(ApplicationTitle) + "[*]");
     setAcceptDrops(true);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A main window, not a dialog: it carries the taskbar button. Enter and Esc still work as in a dialog.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
-    resize(DesignClientSize);
-    setMinimumSize(580, 330);
+    resize(FLayout.DesignSize());
+    FMinimumWindow = ScaleSize(DesignMinimumWindow, FLayout.Scale());
+    setMinimumSize(FMinimumWindow);
 
     const auto Add = [this](QWidget* Control, QRect Design, unsigned Anchors) {
         FLayout.Add(Control, Design, Anchors);
@@ -116,7 +143,9 @@ void TfrmMain::CreateControls() {
 
     lOptionsFile = new QLabel("Corvala &Option File:", this);
     eIncLocation = new QLineEdit(this);
+    eIncLocation->setObjectName("eIncLocation");
     eIncLocation->setEnabled(false);
+    eIncLocation->setReadOnly(true); // assistive technology must not offer it as editable
     lOptionsFile->setBuddy(eIncLocation);
     lOptionsFile->adjustSize();
     Add(lOptionsFile, QRect(QPoint(8, 11), lOptionsFile->size()), TopLeft);
@@ -162,6 +191,7 @@ void TfrmMain::CreateControls() {
     Add(bLoadOptions, QRect(543, 6, 75, 25), TopRight);
 
     PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
     Add(PageControl1, QRect(8, 37, 610, 290), AllSides);
     TabSheet6 = new QWidget;
     auto* SheetLayout = new QVBoxLayout(TabSheet6);
@@ -224,11 +254,11 @@ void TfrmMain::ApplyTabOrder() {
 }
 
 void TfrmMain::FormCreate() {
-    Guarded(this, [this] {
+    // Shown once the window is: a box over a window not yet there stands at the screen's corner.
+    FStartupError = ErrorOf([this] {
         // The desktop's own interface font; the raw text keeps a fixed-pitch one.
-        setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-        QFont Fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mOptionsInc->setFont(Fixed);
+        setFont(DesktopFont());
+        new FixedFontOnShow(mOptionsInc);
         FHelpFile = ChangeFileExt(ApplicationFilePath(), ".chm");
         ArrangeFileRow();
         // Hidden and disabled, so that Ctrl+Tab and Ctrl+Shift+Tab pass over it.
@@ -259,9 +289,9 @@ void TfrmMain::ArrangeFileRow() {
     Label.setSize(lOptionsFile->size());
     QRect& Edit = FLayout.Design(eIncLocation);
     QRect& Button = FLayout.Design(bLoadOptions);
-    Edit.moveLeft(Label.left() + Label.width() + 6);
-    Edit.setWidth(Button.left() - Edit.left() - 6);
-    Button.moveTop(Button.top() + 1);
+    Edit.moveLeft(Label.left() + Label.width() + FLayout.Scaled(6));
+    Edit.setWidth(Button.left() - Edit.left() - FLayout.Scaled(6));
+    Button.moveTop(Button.top() + FLayout.Scaled(1));
     FLayout.Apply(size());
 }
 
@@ -269,6 +299,36 @@ void TfrmMain::resizeEvent(QResizeEvent* Event) {
     QDialog::resizeEvent(Event);
     FLayout.Apply(size());
     lEmptyHint->setGeometry(PageControl1->rect());
+    ApplyMinimumWindowSize();
+}
+
+void TfrmMain::moveEvent(QMoveEvent* Event) {
+    QDialog::moveEvent(Event);
+    ApplyMinimumWindowSize(); // the frame's size is known once the window manager has framed it
+}
+
+void TfrmMain::changeEvent(QEvent* Event) {
+    QDialog::changeEvent(Event);
+    // The window manager tells the frame's size without a move; by activation it has told it.
+    if (Event->type() == QEvent::ActivationChange)
+        ApplyMinimumWindowSize();
+}
+
+void TfrmMain::ApplyMinimumWindowSize() {
+    const QSize Frame = frameGeometry().size() - size();
+    setMinimumSize(FMinimumWindow - Frame.expandedTo(QSize(0, 0)));
+}
+
+void TfrmMain::FitTabCaptions() {
+    const QTabBar* Bar = PageControl1->tabBar();
+    const int Missing = Bar->sizeHint().width() - Bar->width();
+    if (Missing <= 0 || !PageControl1->isVisible())
+        return;
+    int Width = width() + Missing;
+    if (const QScreen* Screen = screen())
+        Width = std::min(Width, Screen->availableGeometry().width() - (frameGeometry().width() - width()));
+    if (Width > width())
+        resize(Width, height());
 }
 
 void TfrmMain::ShowEmptyHint() {
@@ -277,22 +337,29 @@ void TfrmMain::ShowEmptyHint() {
 
 void TfrmMain::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);
-    if (FCentred || parentWidget())
+    if (FCentred)
         return;
     FCentred = true;
+    if (!FStoredPlacement.Width)
+        FitTabCaptions(); // a size the user chose stays as it was
     if (FStoredPlacement.Left && FStoredPlacement.Top) {
         // Again with the window frame, now that it is known.
         const QRect Frame = frameGeometry();
         const QRect Placed = KeepOnScreen(Frame, AvailableScreens());
         if (Placed.topLeft() != Frame.topLeft())
             move(Placed.topLeft());
-    } else if (const QScreen* Screen = screen()) {
+    } else if (const QScreen* Screen = screen(); Screen && !parentWidget()) {
         QRect Frame = frameGeometry();
         Frame.moveCenter(Screen->availableGeometry().center());
         move(Frame.topLeft());
     }
     FShownPlacement = CurrentPlacement();
     FShownPlacement.Split = FSplit;
+    if (FStartupError)
+        QTimer::singleShot(0, this, [this] {
+            const QString Text = *std::exchange(FStartupError, std::nullopt);
+            Guarded(this, [&] { AppDialogs().ApplicationErrorBox(this, Text); });
+        });
 }
 
 TfrmMain::Probe TfrmMain::Inside() const {
@@ -323,6 +390,7 @@ void TfrmMain::ReloadOptions() {
     }
     PageControl1->setUpdatesEnabled(true);
     PageControl1->update();
+    FitTabCaptions();
     FSettingPage = true;
     if (PageControl1->count() > 1)
         PageControl1->setCurrentIndex(1);

@@ -97,6 +97,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     bool event(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
@@ -119,6 +121,10 @@ private:
     void ApplyTabOrder();
     void ShowEmptyHint();
     void FormCreate();
+    // Widens the window until every tab caption shows whole, up to the screen's width.
+    void FitTabCaptions();
+    // The smallest size holds for the whole window, its frame included.
+    void ApplyMinimumWindowSize();
     void ArrangeFileRow();
     void ReadLastPath();
     TfmBaseOption* CreateOptionFrame(QWidget* Sheet);
@@ -160,6 +166,8 @@ private:
     OptionsDocument FDocument;
     std::string FHelpFile;
     AnchorLayout FLayout;
+    QSize FMinimumWindow;
+    std::optional<QString> FStartupError;
     bool FCentred = false;
     // Set while the code itself changes the page, so that the change handler stays out of it.
     bool FSettingPage = false;

@@ -1,5 +1,7 @@
 #include "frames/BaseOptionFrame.h"
 
+#include "frames/DesignScale.h"
+#include "frames/OptionListAccessible.h"
 #include "frames/OptionRowModel.h"
 #include "frames/OptionRowPainter.h"
 #include "platform/Desktop.h"
@@ -8,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -20,20 +23,28 @@
 namespace {
 // Longer texts are cut for display only; the bytes stay whole.
 constexpr std::size_t MaxShownDescription = 64 * 1024;
+constexpr std::size_t MaxShownGroup = 1024;
 } // namespace
 
 TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
-    resize(429, 209);
+    FMetrics = ScaledRowMetrics(DesignScale(font(), logicalDpiY()), fontMetrics().height());
+    resize(ScaleSize(QSize(429, 209), FMetrics.Scale));
     auto* Layout = new QHBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setChildrenCollapsible(false);
     Layout->addWidget(Splitter1);
 
-    ListBox1 = new QListView(Splitter1);
+    ListBox1 = new TOptionListBox(Splitter1);
     FRows = new OptionRowModel(this);
     ListBox1->setModel(FRows);
-    FDelegate = new TOptionRowDelegate(FHover, this);
+    ListBox1->Toggle = [this](int Row) {
+        if (Row >= 0 && Row < RowCount()) {
+            SetChecked(Row, !Item(Row).Checked);
+            RedrawList();
+        }
+    };
+    FDelegate = new TOptionRowDelegate(FHover, FMetrics, this);
     ListBox1->setItemDelegate(FDelegate);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -51,14 +62,14 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
     Splitter1->addWidget(reDescription);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({257, 169});
+    Splitter1->setSizes({ScaleLength(257, FMetrics.Scale), ScaleLength(169, FMetrics.Scale)});
     setTabOrder(ListBox1, reDescription);
 
     PopupMenu1 = new QMenu(this);
-    aToggleSelection = PopupMenu1->addAction("Toggle Selection");
+    aToggleSelection = PopupMenu1->addAction("&Toggle Selection");
     PopupMenu1->addSeparator();
-    aCheckAll = PopupMenu1->addAction("Check All");
-    aCheckNone = PopupMenu1->addAction("Check None");
+    aCheckAll = PopupMenu1->addAction("Check &All");
+    aCheckNone = PopupMenu1->addAction("Check &None");
     connect(aToggleSelection, &QAction::triggered, this,
             [this] { Guarded(this, [this] { aToggleSelectionExecute(); }); });
     connect(aCheckAll, &QAction::triggered, this, [this] { Guarded(this, [this] { aCheckAllExecute(); }); });
@@ -72,7 +83,7 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
     connect(FRows, &QAbstractItemModel::dataChanged, this, &TfmBaseOption::RowsChanged);
 
     if (!ThemesEnabled())
-        FDelegate->LoadCheckBitmap(ListBox1->palette().color(QPalette::Text));
+        FDelegate->LoadCheckBitmap();
 }
 
 TfmBaseOption::~TfmBaseOption() {
@@ -92,6 +103,11 @@ void TfmBaseOption::SetHost(QObject* Value) {
     if (Value == FHost)
         return;
     FHost = Value;
+    // Named after the group, so that a screen reader says which list and description it is in.
+    const QString Group = DisplayText(FGroupName, MaxShownGroup);
+    ListBox1->setAccessibleName(Group + " options");
+    reDescription->setAccessibleName("Description");
+    reDescription->setAccessibleDescription("Description of the selected " + Group + " option");
     if (IOptionsHost* Options = OptionsHost()) {
         TOptionList List;
         Options->GetGroupOptions(FGroupName, List);
@@ -186,6 +202,29 @@ void TfmBaseOption::RedrawList() {
     ListBox1->viewport()->update();
 }
 
+void TfmBaseOption::UpdateMetrics() {
+    FMetrics = ScaledRowMetrics(DesignScale(font(), logicalDpiY()), ListBox1->fontMetrics().height());
+    ListBox1->doItemsLayout();
+}
+
+void TfmBaseOption::changeEvent(QEvent* Event) {
+    QFrame::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange && ListBox1)
+        UpdateMetrics();
+}
+
+void TfmBaseOption::PopupAtSelectedRow() {
+    if (PopupMenu1->isVisible())
+        return; // the desktop may report the same key once more as a context menu request
+    const int Row = ListBox1->currentIndex().row();
+    QPoint At;
+    if (Row >= 0) {
+        const QRect Rect = RowRect(Row);
+        At = QPoint(CheckBoxRect(Rect, Item(Row).Nested, FMetrics).left(), Rect.bottom() + 1);
+    }
+    PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(At));
+}
+
 void TfmBaseOption::ListBox1KeyPress(int Key) {
     const int Row = SelectedRow();
     if (Key != Qt::Key_Space || Row < 0)
@@ -208,7 +247,7 @@ void TfmBaseOption::ListBox1MouseDown(Qt::MouseButton Button, int X, int Y) {
     DownIndex = RowAt(X, Y);
     if (DownIndex < 0)
         return;
-    DownInBox = InCheckBoxZone(RowRect(DownIndex), Item(DownIndex).Nested, X, Y);
+    DownInBox = InCheckBoxZone(RowRect(DownIndex), Item(DownIndex).Nested, X, Y, FMetrics);
     if (!DownInBox)
         DownIndex = -1;
 }
@@ -252,7 +291,7 @@ void TfmBaseOption::ListBox1MouseMove(int X, int Y) {
         SetHot(false);
         return;
     }
-    const bool Inside = InHotZone(RowRect(Row), Item(Row).Nested, X, Y);
+    const bool Inside = InHotZone(RowRect(Row), Item(Row).Nested, X, Y, FMetrics);
     FHover.HotIndex = Inside ? Row : -1;
     SetHot(Inside);
 }
@@ -313,14 +352,17 @@ bool TfmBaseOption::eventFilter(QObject* Watched, QEvent* Event) {
         default:
             break;
         }
+    } else if (Watched == ListBox1 && Event->type() == QEvent::ContextMenu &&
+               static_cast<QContextMenuEvent*>(Event)->reason() == QContextMenuEvent::Keyboard) {
+        // The list would open it at the middle of the row; keyboard requests go to one place.
+        PopupAtSelectedRow();
+        return true;
     } else if (Watched == ListBox1 && Event->type() == QEvent::KeyPress) {
         const auto* Press = static_cast<QKeyEvent*>(Event);
         const int Key = Press->key();
         // The menu key and Shift+F10 open the popup at the selected row, whatever the desktop makes of them.
         if (Key == Qt::Key_Menu || (Key == Qt::Key_F10 && Press->modifiers() == Qt::ShiftModifier)) {
-            const int Row = ListBox1->currentIndex().row();
-            PopupMenu1->popup(
-                ListBox1->viewport()->mapToGlobal(Row >= 0 ? RowRect(Row).bottomLeft() : QPoint()));
+            PopupAtSelectedRow();
             return true;
         }
         Guarded(this, [&] { ListBox1KeyPress(Key); }); // not consumed: the list still gets the key

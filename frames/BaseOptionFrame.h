@@ -2,6 +2,7 @@
 
 #include "frames/GuiTypes.h"
 #include "frames/OptionRowDelegate.h"
+#include "frames/OptionRowPainter.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 class QAction;
 class QListView;
+class TOptionListBox;
 class QMenu;
 class QPainter;
 class QPlainTextEdit;
@@ -59,6 +61,10 @@ public:
 
     // The themed state the row would be painted in now (1-3, 5-7).
     int ThemedStateOf(int Index) const;
+    // The row geometry at the page's font.
+    const RowMetrics& Metrics() const { return FMetrics; }
+    // Opens the popup below the selected row's box, where the keyboard user is.
+    void PopupAtSelectedRow();
 
     // The page's controls and pointer state, for tests and tools that drive it as a user would.
     struct Probe {
@@ -80,6 +86,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     IOptionsHost* OptionsHost() const;
@@ -90,9 +97,10 @@ private:
     int RowAt(int X, int Y) const;
     QRect RowRect(int Row) const;
     void RedrawList();
+    void UpdateMetrics();
 
     OptionRowModel* FRows;
-    QListView* ListBox1;
+    TOptionListBox* ListBox1 = nullptr;
     QSplitter* Splitter1;
     QPlainTextEdit* reDescription;
     QMenu* PopupMenu1;
@@ -105,5 +113,6 @@ private:
     int DownIndex = -1;
     QPointer<QObject> FHost;
     RowHover FHover;
+    RowMetrics FMetrics;
     std::string FGroupName;
 };

@@ -8,11 +8,11 @@
 #include <QPainter>
 #include <QWidget>
 
-TOptionRowDelegate::TOptionRowDelegate(const RowHover& Hover, QObject* Parent)
-    : QStyledItemDelegate(Parent), FHover(Hover) {}
+TOptionRowDelegate::TOptionRowDelegate(const RowHover& Hover, const RowMetrics& Metrics, QObject* Parent)
+    : QStyledItemDelegate(Parent), FHover(Hover), FMetrics(Metrics) {}
 
-void TOptionRowDelegate::LoadCheckBitmap(const QColor& Mark) const {
-    FCheckBitmap = std::make_unique<QPixmap>(MakeCheckBitmap(Mark));
+void TOptionRowDelegate::LoadCheckBitmap() const {
+    FCheckBitmap = std::make_unique<QPixmap>(MakeCheckBitmap(Qt::black));
 }
 
 int TOptionRowDelegate::ThemedStateOf(const QModelIndex& Index) const {
@@ -30,10 +30,11 @@ void TOptionRowDelegate::PaintRow(QPainter& Painter, const QModelIndex& Index, c
     Look.Bold = Index.data(OptionRowModel::ModifiedRole).toBool();
     Look.Selected = Selected;
     Look.Themed = ThemesEnabled();
+    Look.Metrics = FMetrics;
     if (Look.Themed)
         Look.ThemedState = ThemedStateOf(Index);
     else if (!FCheckBitmap)
-        LoadCheckBitmap(List.palette().color(QPalette::Text));
+        LoadCheckBitmap();
     PaintOptionRow(Painter, Rect, Look, List, Look.Themed ? QPixmap() : *FCheckBitmap);
 }
 
@@ -52,5 +53,5 @@ void TOptionRowDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Op
 }
 
 QSize TOptionRowDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
-    return QSize(QStyledItemDelegate::sizeHint(Option, Index).width(), RowGeometry::RowHeight);
+    return QSize(QStyledItemDelegate::sizeHint(Option, Index).width(), FMetrics.RowHeight);
 }

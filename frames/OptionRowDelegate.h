@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frames/OptionRowPainter.h"
+
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <memory>
@@ -10,11 +12,10 @@ struct RowHover {
     int HotIndex = -1;
 };
 
-// Paints an option row from its model index, keeps every row 16 pixels high, and leaves toggling to the
-// frame.
+// Paints an option row from its model index at the page's row geometry, and leaves toggling to the frame.
 class TOptionRowDelegate : public QStyledItemDelegate {
 public:
-    TOptionRowDelegate(const RowHover& Hover, QObject* Parent);
+    TOptionRowDelegate(const RowHover& Hover, const RowMetrics& Metrics, QObject* Parent);
 
     // The row of Index into Rect, without the focus frame.
     void PaintRow(QPainter& Painter, const QModelIndex& Index, const QRect& Rect, bool Selected,
@@ -22,8 +23,8 @@ public:
     // The themed state the row would be painted in now (1-3, 5-7).
     int ThemedStateOf(const QModelIndex& Index) const;
 
-    // The classic box's check mark, drawn in Mark's colour.
-    void LoadCheckBitmap(const QColor& Mark) const;
+    // The classic box's check mark; its colour is the palette's when painted.
+    void LoadCheckBitmap() const;
     bool HasCheckBitmap() const { return FCheckBitmap != nullptr; }
 
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
@@ -35,5 +36,6 @@ public:
 
 private:
     const RowHover& FHover;
+    const RowMetrics& FMetrics;
     mutable std::unique_ptr<QPixmap> FCheckBitmap; // made on the first classic paint when missing
 };

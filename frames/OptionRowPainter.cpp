@@ -1,5 +1,7 @@
 #include "frames/OptionRowPainter.h"
 
+#include "frames/DesignScale.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
@@ -9,29 +11,39 @@
 #include <cmath>
 #include <qdrawutil.h>
 
-using namespace RowGeometry;
-
-int RowIndent(bool Nested) {
-    return Nested ? NestedIndent : 0;
+RowMetrics ScaledRowMetrics(double Scale, int FontHeight) {
+    using namespace RowGeometry;
+    RowMetrics M;
+    M.NestedIndent = ScaleLength(NestedIndent, Scale);
+    M.CheckBoxWidth = ScaleLength(CheckBoxWidth, Scale);
+    M.TextOffset = ScaleLength(TextOffset, Scale);
+    M.HotInset = ScaleLength(HotInset, Scale);
+    M.RowHeight = std::max(ScaleLength(RowHeight, Scale), FontHeight);
+    M.Scale = Scale;
+    return M;
 }
 
-QRect CheckBoxRect(const QRect& Row, bool Nested) {
-    return QRect(Row.left() + RowIndent(Nested), Row.top(), CheckBoxWidth, Row.height());
+int RowIndent(bool Nested, const RowMetrics& M) {
+    return Nested ? M.NestedIndent : 0;
 }
 
-bool InCheckBoxZone(const QRect& Row, bool Nested, int X, int Y) {
-    const int Left = RowIndent(Nested);
-    return X >= Left && X < Left + CheckBoxWidth && Y >= Row.top() && Y <= Row.bottom();
+QRect CheckBoxRect(const QRect& Row, bool Nested, const RowMetrics& M) {
+    return QRect(Row.left() + RowIndent(Nested, M), Row.top(), M.CheckBoxWidth, Row.height());
 }
 
-bool InHotZone(const QRect& Row, bool Nested, int X, int Y) {
-    return InCheckBoxZone(Row, Nested, X, Y) && Y >= Row.top() + HotInset &&
-           Y < Row.top() + Row.height() - HotInset;
+bool InCheckBoxZone(const QRect& Row, bool Nested, int X, int Y, const RowMetrics& M) {
+    const int Left = RowIndent(Nested, M);
+    return X >= Left && X < Left + M.CheckBoxWidth && Y >= Row.top() && Y <= Row.bottom();
 }
 
-QRect TextRect(const QRect& Row, bool Nested) {
-    const QRect Box = CheckBoxRect(Row, Nested);
-    return QRect(QPoint(Box.left() + TextOffset, Row.top()), QPoint(Row.right(), Row.bottom()));
+bool InHotZone(const QRect& Row, bool Nested, int X, int Y, const RowMetrics& M) {
+    return InCheckBoxZone(Row, Nested, X, Y, M) && Y >= Row.top() + M.HotInset &&
+           Y < Row.top() + Row.height() - M.HotInset;
+}
+
+QRect TextRect(const QRect& Row, bool Nested, const RowMetrics& M) {
+    const QRect Box = CheckBoxRect(Row, Nested, M);
+    return QRect(QPoint(Box.left() + M.TextOffset, Row.top()), QPoint(Row.right(), Row.bottom()));
 }
 
 int ThemedCheckState(bool Checked, bool HotHere, Qt::MouseButtons Buttons) {
@@ -50,6 +62,33 @@ QPalette CheckBoxPalette(const QPalette& List) {
                          QColor((Base.red() + Text.red()) / 2, (Base.green() + Text.green()) / 2,
                                 (Base.blue() + Text.blue()) / 2));
     return Palette;
+}
+
+namespace {
+QColor Mix(const QColor& From, const QColor& To, double Share) {
+    const auto Part = [Share](int A, int B) { return static_cast<int>(std::lround(A + (B - A) * Share)); };
+    return QColor(Part(From.red(), To.red()), Part(From.green(), To.green()), Part(From.blue(), To.blue()));
+}
+} // namespace
+
+QPalette ClassicBoxPalette(const QPalette& List) {
+    QPalette Palette = List;
+    const QColor Base = List.color(QPalette::Base);
+    const QColor Text = List.color(QPalette::Text);
+    // On white rows with black text these are the classic greys: 808080, 404040, white, dfdfdf.
+    Palette.setColor(QPalette::Dark, Mix(Base, Text, 0.5));
+    Palette.setColor(QPalette::Shadow, Mix(Base, Text, 0.75));
+    Palette.setColor(QPalette::Light, Base);
+    Palette.setColor(QPalette::Midlight, Mix(Base, Text, 0.125));
+    return Palette;
+}
+
+QPixmap TintedCheckMark(const QPixmap& Mark, const QColor& Colour) {
+    QPixmap Tinted = Mark;
+    QPainter Painter(&Tinted);
+    Painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    Painter.fillRect(Tinted.rect(), Colour);
+    return Tinted;
 }
 
 int ScaledCheckSize(int Pixels, double Dpi) {
@@ -71,20 +110,32 @@ QPixmap MakeCheckBitmap(const QColor& Mark) {
 
 namespace {
 
-void DrawClassicCheckBox(QPainter& Painter, const QRect& Box, bool Checked, const QWidget& List,
+void DrawClassicCheckBox(QPainter& Painter, const QRect& Box, const OptionRowLook& Look, const QWidget& List,
                          const QPixmap& CheckBitmap) {
-    const QPalette& Palette = List.palette();
+    const QPalette Palette = ClassicBoxPalette(List.palette());
     const QBrush Window = Palette.brush(QPalette::Base);
     // A sunken square with the window colour inside, as the classic control draws it.
     const int Side = std::min(Box.width(), Box.height()) - 2;
     qDrawWinPanel(&Painter, Box.left() + 1, Box.top() + (Box.height() - Side) / 2, Side, Side, Palette, true,
                   &Window);
-    if (!Checked)
+    if (!Look.Checked)
         return;
-    const double Dpi = List.logicalDpiX();
+    // The mark grows with the font's design scale, which at the reference font is the resolution's.
+    const double Dpi = 96.0 * Look.Metrics.Scale;
     const int W = ScaledCheckSize(CheckBitmap.width(), Dpi);
     const int H = ScaledCheckSize(CheckBitmap.height(), Dpi);
-    Painter.drawPixmap(QRect(Box.left() + 1, Box.top(), W, H), CheckBitmap);
+    Painter.drawPixmap(QRect(Box.left() + 1, Box.top(), W, H),
+                       TintedCheckMark(CheckBitmap, Palette.color(QPalette::Text)));
+}
+
+QImage DrawnIndicator(const QStyle* Style, const QStyleOptionButton& Option, const QWidget& List) {
+    QImage Image(Option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    Image.fill(Qt::transparent);
+    QPainter Painter(&Image);
+    QStyleOptionButton At = Option;
+    At.rect.moveTo(0, 0);
+    Style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &At, &Painter, &List);
+    return Image;
 }
 
 void DrawThemedCheckBox(QPainter& Painter, const QRect& Box, const OptionRowLook& Look, const QWidget& List) {
@@ -92,14 +143,32 @@ void DrawThemedCheckBox(QPainter& Painter, const QRect& Box, const OptionRowLook
     Option.initFrom(&List);
     Option.palette = CheckBoxPalette(List.palette());
     const QStyle* Style = List.style();
-    const int Width = std::min(Box.width(), Style->pixelMetric(QStyle::PM_IndicatorWidth));
-    const int Height = std::min(Box.height(), Style->pixelMetric(QStyle::PM_IndicatorHeight));
+    const double Scale = Look.Metrics.Scale;
+    const int Width =
+        std::min(Box.width(), ScaleLength(Style->pixelMetric(QStyle::PM_IndicatorWidth), Scale));
+    const int Height =
+        std::min(Box.height(), ScaleLength(Style->pixelMetric(QStyle::PM_IndicatorHeight), Scale));
     Option.rect = QRect(Box.left(), Box.top() + (Box.height() - Height) / 2, Width, Height);
     Option.state = QStyle::State_Enabled | (Look.Checked ? QStyle::State_On : QStyle::State_Off);
-    Option.state.setFlag(QStyle::State_MouseOver, Look.ThemedState % 4 >= 2);
+    const bool HotHere = Look.ThemedState % 4 >= 2;
+    Option.state.setFlag(QStyle::State_MouseOver, HotHere);
     Option.state.setFlag(QStyle::State_Sunken, Look.ThemedState % 4 == 3);
     Option.state.setFlag(QStyle::State_HasFocus, false);
     Style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &Option, &Painter, &List);
+    if (!HotHere)
+        return;
+    // Some styles (Fusion among them) draw a hot box like a normal one; the pointer must still show.
+    QStyleOptionButton Plain = Option;
+    Plain.state.setFlag(QStyle::State_MouseOver, false);
+    if (DrawnIndicator(Style, Option, List) != DrawnIndicator(Style, Plain, List))
+        return;
+    const qreal Pen = std::max(1.0, 1.5 * Scale);
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing);
+    Painter.setPen(QPen(List.palette().color(QPalette::Highlight), Pen));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRoundedRect(QRectF(Option.rect).adjusted(Pen / 2, Pen / 2, -Pen / 2, -Pen / 2), 2, 2);
+    Painter.restore();
 }
 
 } // namespace
@@ -109,17 +178,17 @@ void PaintOptionRow(QPainter& Painter, const QRect& Rect, const OptionRowLook& L
     const QPalette& Palette = List.palette();
     const QColor TextColor = Palette.color(Look.Selected ? QPalette::HighlightedText : QPalette::Text);
     Painter.fillRect(Rect, Palette.color(Look.Selected ? QPalette::Highlight : QPalette::Base));
-    const QRect Box = CheckBoxRect(Rect, Look.Nested);
+    const QRect Box = CheckBoxRect(Rect, Look.Nested, Look.Metrics);
     if (Look.Themed)
         DrawThemedCheckBox(Painter, Box, Look, List);
     else
-        DrawClassicCheckBox(Painter, Box, Look.Checked, List, CheckBitmap);
+        DrawClassicCheckBox(Painter, Box, Look, List, CheckBitmap);
     Painter.setPen(TextColor);
     if (Look.Bold) {
         QFont Bold = Painter.font();
         Bold.setBold(true);
         Painter.setFont(Bold);
     }
-    Painter.drawText(TextRect(Rect, Look.Nested), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     Look.Text);
+    Painter.drawText(TextRect(Rect, Look.Nested, Look.Metrics),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Look.Text);
 }

@@ -6,7 +6,7 @@
 #include <QString>
 #include <Qt>
 
-// Geometry of an option row, in list pixels, not scaled with the screen's resolution.
+// Geometry of an option row at the design's reference font, in list pixels.
 namespace RowGeometry {
 constexpr int NestedIndent = 20;
 constexpr int CheckBoxWidth = 15;
@@ -15,13 +15,24 @@ constexpr int HotInset = 2;
 constexpr int RowHeight = 16;
 } // namespace RowGeometry
 
-int RowIndent(bool Nested);
+// The row geometry at the page's font: the design scaled, rows at least as high as the font needs.
+struct RowMetrics {
+    int NestedIndent = RowGeometry::NestedIndent;
+    int CheckBoxWidth = RowGeometry::CheckBoxWidth;
+    int TextOffset = RowGeometry::TextOffset;
+    int HotInset = RowGeometry::HotInset;
+    int RowHeight = RowGeometry::RowHeight;
+    double Scale = 1.0;
+};
+RowMetrics ScaledRowMetrics(double Scale, int FontHeight);
+
+int RowIndent(bool Nested, const RowMetrics& M = {});
 // The check box zone: from the indent over the box's width, over the whole row.
-QRect CheckBoxRect(const QRect& Row, bool Nested);
-bool InCheckBoxZone(const QRect& Row, bool Nested, int X, int Y);
+QRect CheckBoxRect(const QRect& Row, bool Nested, const RowMetrics& M = {});
+bool InCheckBoxZone(const QRect& Row, bool Nested, int X, int Y, const RowMetrics& M = {});
 // The check box zone less the hot inset at its top and bottom.
-bool InHotZone(const QRect& Row, bool Nested, int X, int Y);
-QRect TextRect(const QRect& Row, bool Nested);
+bool InHotZone(const QRect& Row, bool Nested, int X, int Y, const RowMetrics& M = {});
+QRect TextRect(const QRect& Row, bool Nested, const RowMetrics& M = {});
 
 // Themed check box states: 1 to 3 unchecked normal/hot/pressed, 5 to 7 checked.
 int ThemedCheckState(bool Checked, bool HotHere, Qt::MouseButtons Buttons);
@@ -30,6 +41,13 @@ int ThemedCheckState(bool Checked, bool HotHere, Qt::MouseButtons Buttons);
 // expects a dialog background: with light text on dark rows, its outline is drawn from a colour halfway
 // between the two so that the box stays visible.
 QPalette CheckBoxPalette(const QPalette& List);
+
+// The palette the classic sunken box is drawn with: its shades lie between the row's window and text colours,
+// so the outline stands out on light and dark rows alike.
+QPalette ClassicBoxPalette(const QPalette& List);
+
+// The check mark's shape in Colour.
+QPixmap TintedCheckMark(const QPixmap& Mark, const QColor& Colour);
 
 // A check mark dimension drawn at Dpi: scaled by Dpi/96, halves to the even neighbour.
 int ScaledCheckSize(int Pixels, double Dpi);
@@ -49,9 +67,10 @@ struct OptionRowLook {
     bool Themed = true;  // the style's check box, else the classic one
     int ThemedState = 1; // ThemedCheckState, when Themed
     bool Bold = false;   // changed and not saved yet: the name stands out until the file holds it
+    RowMetrics Metrics;
 };
 
 // Paints one row in List's palette and style: the background, the check box and the name. The classic
-// box draws CheckBitmap as its mark.
+// box draws CheckBitmap's shape as its mark, in the palette's text colour.
 void PaintOptionRow(QPainter& Painter, const QRect& Rect, const OptionRowLook& Look, const QWidget& List,
                     const QPixmap& CheckBitmap);

@@ -15,7 +15,9 @@ int Show(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title, const QS
          QMessageBox::StandardButtons Buttons, QMessageBox::StandardButton Default) {
     QString Shown = Text;
     Shown.replace("\r\n", "\n");
-    QMessageBox Box(Icon, Title, Shown, Buttons, Parent);
+    // Over a window not yet shown the box would stand at the screen's corner; without one it is centred.
+    QWidget* Owner = Parent && Parent->window()->isVisible() ? Parent : nullptr;
+    QMessageBox Box(Icon, Title, Shown, Buttons, Owner);
     Box.setDefaultButton(Default);
     return Box.exec();
 }

@@ -49,6 +49,20 @@ extern const char* const ApplicationTitle;
 // The error box's text: a "." is added when the message's last character sorts after ".".
 QString ErrorBoxText(const std::string& Message);
 
+// Runs a handler and gives the error box text of what it raised, if it raised anything.
+template <typename Handler> std::optional<QString> ErrorOf(Handler&& Run) {
+    try {
+        Run();
+    } catch (const std::bad_alloc&) {
+        return ErrorBoxText("There is not enough memory to finish this action");
+    } catch (const std::exception& E) {
+        return ErrorBoxText(E.what());
+    } catch (...) {
+        return ErrorBoxText("Unexpected error");
+    }
+    return std::nullopt;
+}
+
 // Runs a handler so that no exception leaves it: an error is shown in the error box instead.
 template <typename Handler> void Guarded(QWidget* Parent, Handler&& Run) noexcept {
     try {

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 
 #include <QString>
+#include <QWidget>
 #include <deque>
 #include <optional>
 #include <ostream>
@@ -35,7 +36,10 @@ public:
         return Answer;
     }
     void ErrorMessage(QWidget*, const QString& Text) override { Log.push_back({"Error", Text}); }
-    void ApplicationErrorBox(QWidget*, const QString& Text) override { Log.push_back({"ErrorBox", Text}); }
+    void ApplicationErrorBox(QWidget* Parent, const QString& Text) override {
+        Log.push_back({"ErrorBox", Text});
+        ErrorBoxOverShownWindow.push_back(Parent && Parent->isVisible());
+    }
     std::optional<QString> OpenFile(QWidget*, const TOpenDialogSettings& Settings) override {
         LastOpen = Settings;
         Log.push_back({"Open", Settings.Title});
@@ -55,6 +59,7 @@ public:
 
     std::vector<Shown> Log;
     std::deque<bool> YesNoAnswers;
+    std::vector<bool> ErrorBoxOverShownWindow;
     std::vector<bool> YesDefaults;   // of each question asked, in order
     std::deque<QString> OpenAnswers; // the files chosen, in turn; none left: cancelled
     TOpenDialogSettings LastOpen;

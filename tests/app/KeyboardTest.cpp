@@ -1,11 +1,13 @@
 #include "AppSupport.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -82,18 +84,38 @@ TEST_F(Keyboard, MnemonicsRunTheirButtons) {
     EXPECT_TRUE(Shows(Qt::Key_H, "Error")) << "no help file beside the test program";
 }
 
-TEST_F(Keyboard, MenuKeyAndShiftF10OpenThePopup) {
+TEST_F(Keyboard, MenuKeyAndShiftF10OpenThePopupBelowTheSelectedRowsBox) {
     OpenFixture();
     Press(Qt::Key_Tab);
-    QMenu* Menu = Page(1).Inside().Menu;
-    for (const auto& [Key, Modifiers] :
-         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
-        ASSERT_EQ(QApplication::focusWidget(), Page(1).Inside().List);
-        Press(Key, Modifiers);
-        EXPECT_TRUE(Menu->isVisible()) << Key;
+    TfmBaseOption& Frame = Page(1);
+    QListView* List = Frame.Inside().List;
+    SelectRow(List, 2); // nested: its box is indented
+    const QRect Row = List->visualRect(List->model()->index(2, 0));
+    const QPoint Below =
+        List->viewport()->mapToGlobal(QPoint(Frame.Metrics().NestedIndent, Row.bottom() + 1));
+    const QPoint Middle = Row.center();
+    QMenu* Menu = Frame.Inside().Menu;
+    const auto KeyboardRequest = [&] {
+        QContextMenuEvent Event(QContextMenuEvent::Keyboard, Middle, List->viewport()->mapToGlobal(Middle));
+        QApplication::sendEvent(List, &Event);
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Open;
+    };
+    for (const Case& C : {Case{"menu key", [&] { Press(Qt::Key_Menu); }},
+                          Case{"shift+F10", [&] { Press(Qt::Key_F10, Qt::ShiftModifier); }},
+                          Case{"the desktop's request alone", KeyboardRequest}}) {
+        ASSERT_EQ(QApplication::focusWidget(), List) << C.Name;
+        C.Open();
+        EXPECT_TRUE(Menu->isVisible()) << C.Name;
+        EXPECT_EQ(Menu->pos(), Below) << C.Name;
+        KeyboardRequest(); // the desktop reports the menu key once more; the popup stays where it is
+        EXPECT_EQ(Menu->pos(), Below) << C.Name;
         Menu->hide();
-        Page(1).Inside().List->setFocus();
+        List->setFocus();
     }
+    EXPECT_FALSE(Frame.Item(2).Checked) << "opening the popup toggles nothing";
 }
 
 TEST_F(Keyboard, RowsTellAssistiveTechnologyTheirNameAndState) {

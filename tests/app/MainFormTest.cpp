@@ -119,7 +119,8 @@ TEST_F(WindowTest, FileRowIsLaidOutBetweenLabelAndButtonAndFollowsTheAnchors) {
     EXPECT_EQ(Edit.left() + Edit.width() + 6, Load.left());
     EXPECT_EQ(Load.top(), 7);
     EXPECT_EQ(Window->size(), QSize(626, 366));
-    EXPECT_EQ(Window->minimumSize(), QSize(580, 330));
+    EXPECT_EQ(Window->minimumSize() + (Window->frameGeometry().size() - Window->size()), QSize(580, 330))
+        << "the smallest size is the whole window's";
 
     Window->resize(726, 466);
     QApplication::processEvents();

@@ -96,7 +96,9 @@ TEST_F(Placement, StoredValuesOffTheScreenOrNotNumbersAreKeptInBounds) {
 
     WriteAll(SettingsFile(), "[Window]\nWidth=100\nHeight=100\n");
     Open();
-    EXPECT_EQ(Window->size(), Window->minimumSize());
+    // Held at the smallest size as it stood before the window had a frame.
+    EXPECT_EQ(Window->size(), QSize(580, 330));
+    EXPECT_EQ(Window->minimumSize() + (Window->frameGeometry().size() - Window->size()), QSize(580, 330));
 }
 
 } // namespace

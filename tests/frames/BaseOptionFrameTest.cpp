@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -184,10 +185,15 @@ TEST_F(FrameTest, PopupCommands) {
     EXPECT_EQ(Checks(), std::vector<bool>(5, true));
     const QList<QAction*> Items = Frame.Inside().Menu->actions();
     ASSERT_EQ(Items.size(), 4);
-    EXPECT_EQ(Items[0]->text(), "Toggle Selection");
+    EXPECT_EQ(Items[0]->text(), "&Toggle Selection");
     EXPECT_TRUE(Items[1]->isSeparator());
-    EXPECT_EQ(Items[2]->text(), "Check All");
-    EXPECT_EQ(Items[3]->text(), "Check None");
+    EXPECT_EQ(Items[2]->text(), "Check &All");
+    EXPECT_EQ(Items[3]->text(), "Check &None");
+    std::set<QChar> Mnemonics;
+    for (const QAction* Item : Items)
+        if (!Item->isSeparator())
+            Mnemonics.insert(Item->text().at(Item->text().indexOf('&') + 1).toLower());
+    EXPECT_EQ(Mnemonics.size(), 3u) << "no two items share a mnemonic";
     EXPECT_TRUE(std::all_of(Host.Calls.begin(), Host.Calls.end(), [](const std::string& Call) {
         return Call.rfind("SetOptionState", 0) != 0;
     })) << "toggling never writes";

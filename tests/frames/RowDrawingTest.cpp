@@ -67,11 +67,12 @@ protected:
         if (Classic)
             QApplication::setStyle(QStyleFactory::create(OriginalStyle));
     }
-    void UseClassicStyle() {
+    void UseStyle(const char* Name) {
         Classic = true;
         OriginalStyle = QApplication::style()->name();
-        QApplication::setStyle(QStyleFactory::create("Windows"));
+        QApplication::setStyle(QStyleFactory::create(Name));
     }
+    void UseClassicStyle() { UseStyle("Windows"); }
     QRect Row(int Index) const {
         return Frame->Inside().List->visualRect(Frame->Inside().List->model()->index(Index, 0));
     }
@@ -160,6 +161,59 @@ TEST_F(RowDrawingFrame, ClassicBoxesCarryTheCheckMarkAndIgnoreThePointer) {
     EXPECT_EQ(MarkPixel(1), Palette.color(QPalette::Text)) << "nested and checked";
     EXPECT_EQ(MarkPixel(2), Palette.color(QPalette::Base)) << "unchecked: the window colour inside the box";
     EXPECT_EQ(Image.pixelColor(200, Row(0).center().y()), Palette.color(QPalette::Highlight));
+}
+
+// The strongest contrast between the row's window colour and a pixel of the box.
+int BoxContrast(const QImage& Image, const QRect& Box, const QColor& Window) {
+    int Contrast = 0;
+    for (int Y = Box.top(); Y <= Box.bottom(); ++Y)
+        for (int X = Box.left(); X <= Box.right(); ++X)
+            Contrast = std::max(Contrast, std::abs(Image.pixelColor(X, Y).lightness() - Window.lightness()));
+    return Contrast;
+}
+
+TEST_F(RowDrawingFrame, ClassicBoxesFollowAPaletteChangedAfterTheyWereBuilt) {
+    UseClassicStyle();
+    Build();
+    QListView* List = Frame->Inside().List;
+    QPalette Dark = List->palette();
+    Dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    Dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    Dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+    // The shades a dark theme gives: all near the row colour.
+    Dark.setColor(QPalette::Dark, QColor(0x10, 0x10, 0x10));
+    Dark.setColor(QPalette::Shadow, QColor(0x00, 0x00, 0x00));
+    Dark.setColor(QPalette::Light, QColor(0x40, 0x40, 0x40));
+    Dark.setColor(QPalette::Midlight, QColor(0x38, 0x38, 0x38));
+    List->setPalette(Dark);
+    const QImage Image = List->viewport()->grab().toImage();
+    EXPECT_GE(BoxContrast(Image, CheckBoxRect(Row(2), false), Dark.color(QPalette::Base)), 96)
+        << "the unchecked box's outline stands out";
+    EXPECT_EQ(Image.pixelColor(4, Row(0).top() + 7), Dark.color(QPalette::Text))
+        << "the mark in the new text colour";
+    EXPECT_EQ(Image.pixelColor(5, Row(2).top() + 7), Dark.color(QPalette::Base))
+        << "inside the box: window colour";
+}
+
+TEST_F(RowDrawingFrame, TheHotBoxShowsEvenWhereTheStyleDrawsNoHover) {
+    UseStyle("Fusion");
+    Build();
+    QListView* List = Frame->Inside().List;
+    const QColor Highlight = List->palette().color(QPalette::Highlight);
+    const auto HighlightIn = [&](int Index) {
+        const QImage Image = List->viewport()->grab().toImage();
+        const QRect Box = CheckBoxRect(Row(Index), Frame->Item(Index).Nested);
+        int Count = 0;
+        for (int Y = Box.top(); Y <= Box.bottom(); ++Y)
+            for (int X = Box.left(); X <= Box.right(); ++X)
+                Count += Image.pixelColor(X, Y) == Highlight;
+        return Count;
+    };
+    EXPECT_EQ(HighlightIn(2), 0);
+    Move(5, Row(2).top() + 5);
+    ASSERT_TRUE(Frame->Inside().Hover.Hot);
+    EXPECT_GE(HighlightIn(2), 12) << "a ring of the highlight colour";
+    EXPECT_EQ(HighlightIn(0), 0) << "only the hot box";
 }
 
 TEST_F(RowDrawingFrame, ClassicPaintWithoutABitmapMakesOne) {

@@ -1,0 +1,151 @@
+#include "frames/OptionListAccessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <map>
+
+namespace {
+
+class RowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    RowAccessible(TOptionListBox* List, int Row) : FList(List), FRow(Row) {}
+
+    bool isValid() const override { return FList && FList->model() && FRow < FList->model()->rowCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return FList ? FList->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(FList); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text Kind) const override {
+        return isValid() && Kind == QAccessible::Name ? Index().data(Qt::DisplayRole).toString() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid())
+            return {};
+        const QRect Row = FList->visualRect(Index());
+        return QRect(FList->viewport()->mapToGlobal(Row.topLeft()), Row.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override {
+        QAccessible::State State;
+        if (!isValid())
+            return State;
+        State.selectable = true;
+        State.focusable = true;
+        State.checkable = true;
+        State.checked = Index().data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        State.selected = FList->selectionModel() && FList->selectionModel()->isSelected(Index());
+        State.focused = FList->hasFocus() && FList->currentIndex() == Index();
+        State.disabled = !FList->isEnabled();
+        if (!FList->viewport()->rect().intersects(FList->visualRect(Index())))
+            State.offscreen = true;
+        if (!FList->isVisible())
+            State.invisible = true;
+        return State;
+    }
+    void* interface_cast(QAccessible::InterfaceType Type) override {
+        return Type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override { return {toggleAction(), setFocusAction()}; }
+    void doAction(const QString& Name) override {
+        if (!isValid())
+            return;
+        if (Name == toggleAction()) {
+            FList->ToggleRow(FRow);
+        } else if (Name == setFocusAction()) {
+            FList->setFocus();
+            FList->setCurrentIndex(Index());
+        }
+    }
+    QStringList keyBindingsForAction(const QString& Name) const override {
+        return Name == toggleAction() ? QStringList{"Space"} : QStringList{};
+    }
+
+private:
+    QModelIndex Index() const { return FList->model()->index(FRow, 0); }
+
+    QPointer<TOptionListBox> FList;
+    int FRow;
+};
+
+class ListAccessible : public QAccessibleWidget {
+public:
+    explicit ListAccessible(TOptionListBox* List) : QAccessibleWidget(List, QAccessible::List) {}
+    ~ListAccessible() override {
+        for (const auto& [Row, Id] : FRows)
+            QAccessible::deleteAccessibleInterface(Id);
+    }
+
+    int childCount() const override { return List()->model() ? List()->model()->rowCount() : 0; }
+    QAccessibleInterface* child(int Index) const override {
+        if (Index < 0 || Index >= childCount())
+            return nullptr;
+        auto Found = FRows.find(Index);
+        if (Found == FRows.end())
+            Found = FRows
+                        .emplace(Index,
+                                 QAccessible::registerAccessibleInterface(new RowAccessible(List(), Index)))
+                        .first;
+        return QAccessible::accessibleInterface(Found->second);
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override {
+        for (const auto& [Row, Id] : FRows)
+            if (QAccessible::accessibleInterface(Id) == Child)
+                return Row;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int X, int Y) const override {
+        const int Row = List()->indexAt(List()->viewport()->mapFromGlobal(QPoint(X, Y))).row();
+        return Row >= 0 ? child(Row) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        return List()->hasFocus() && List()->currentIndex().isValid() ? child(List()->currentIndex().row())
+                                                                      : nullptr;
+    }
+
+private:
+    TOptionListBox* List() const { return static_cast<TOptionListBox*>(widget()); }
+    // Rows are only ever appended, so a row's interface keeps its index.
+    mutable std::map<int, QAccessible::Id> FRows;
+};
+
+QAccessibleInterface* OptionListFactory(const QString& ClassName, QObject* Object) {
+    if (ClassName == QLatin1String("TOptionListBox") && Object && Object->isWidgetType())
+        return new ListAccessible(static_cast<TOptionListBox*>(Object));
+    return nullptr;
+}
+
+} // namespace
+
+TOptionListBox::TOptionListBox(QWidget* Parent) : QListView(Parent) {
+    static const bool Installed = [] {
+        QAccessible::installFactory(OptionListFactory);
+        return true;
+    }();
+    (void)Installed;
+}
+
+void TOptionListBox::dataChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight,
+                                 const QList<int>& Roles) {
+    QListView::dataChanged(TopLeft, BottomRight, Roles);
+    if (!QAccessible::isActive() || (!Roles.isEmpty() && !Roles.contains(Qt::CheckStateRole)))
+        return;
+    QAccessibleInterface* List = QAccessible::queryAccessibleInterface(this);
+    for (int Row = TopLeft.row(); List && Row <= BottomRight.row(); ++Row) {
+        QAccessibleInterface* Item = List->child(Row);
+        if (!Item)
+            continue;
+        QAccessible::State Changed;
+        Changed.checked = true;
+        QAccessibleStateChangeEvent Event(Item, Changed);
+        QAccessible::updateAccessibility(&Event);
+    }
+}

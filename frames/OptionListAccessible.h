@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QListView>
+#include <functional>
+
+// The list of an option page. Assistive technology sees its rows as checkable items, hears every change
+// of a row's check, and ticks a row with its default action, through the frame's own toggle.
+class TOptionListBox : public QListView {
+    Q_OBJECT
+
+public:
+    explicit TOptionListBox(QWidget* Parent = nullptr);
+
+    void ToggleRow(int Row) {
+        if (Toggle)
+            Toggle(Row);
+    }
+    std::function<void(int Row)> Toggle;
+
+protected:
+    void dataChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight,
+                     const QList<int>& Roles = QList<int>()) override;
+};

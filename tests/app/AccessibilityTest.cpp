@@ -1,0 +1,145 @@
+#include "AppSupport.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+struct Recorded {
+    QAccessible::Event Type;
+    QAccessibleInterface* Target;
+    bool CheckedChanged;
+};
+std::vector<Recorded>* Events = nullptr;
+
+void Record(QAccessibleEvent* Event) {
+    if (!Events)
+        return;
+    const bool Checked = Event->type() == QAccessible::StateChanged &&
+                         static_cast<QAccessibleStateChangeEvent*>(Event)->changedStates().checked;
+    Events->push_back({Event->type(), Event->accessibleInterface(), Checked});
+}
+
+// A window as assistive technology sees it: every update recorded as the bridge would receive it.
+class Accessibility : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        // Qt sends updates only while a bridge listens: on an accessibility bus, which the test's script
+        // starts.
+        ASSERT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000))
+            << "no accessibility bus; run through AccessibilityCheck.sh (platform "
+            << QGuiApplication::platformName().toStdString() << ")";
+        Events = &Log;
+        QAccessible::installUpdateHandler(Record);
+        StorePath(CopyFixture());
+        Open();
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        QAccessible::installUpdateHandler(nullptr);
+        Events = nullptr;
+    }
+    QAccessibleInterface* List() const {
+        return QAccessible::queryAccessibleInterface(Page(1).Inside().List);
+    }
+    QAccessibleInterface* Row(int Index) const { return List()->child(Index); }
+    std::vector<QAccessibleInterface*> CheckedChanges() const {
+        std::vector<QAccessibleInterface*> Targets;
+        for (const Recorded& R : Log)
+            if (R.CheckedChanged)
+                Targets.push_back(R.Target);
+        return Targets;
+    }
+
+    std::vector<Recorded> Log;
+};
+
+TEST_F(Accessibility, RowsAreCheckableItemsNamedAfterTheirOptions) {
+    ASSERT_NE(List(), nullptr);
+    EXPECT_EQ(List()->role(), QAccessible::List);
+    ASSERT_EQ(List()->childCount(), Page(1).RowCount());
+    for (int I = 0; I < Page(1).RowCount(); ++I) {
+        QAccessibleInterface* R = Row(I);
+        EXPECT_EQ(R->role(), QAccessible::ListItem);
+        EXPECT_EQ(R->text(QAccessible::Name).toStdString(), Page(1).Item(I).Name);
+        EXPECT_TRUE(R->state().checkable);
+        EXPECT_EQ(R->state().checked, Page(1).Item(I).Checked) << I;
+        EXPECT_EQ(R->parent(), List());
+        EXPECT_EQ(List()->indexOfChild(R), I);
+        EXPECT_EQ(List()->childAt(R->rect().center().x(), R->rect().center().y()), R);
+    }
+    EXPECT_TRUE(Row(0)->state().selected);
+}
+
+TEST_F(Accessibility, SpaceSendsTheCheckedChangeOfItsRow) {
+    SelectRow(Page(1).Inside().List, 1);
+    const bool Before = Page(1).Item(1).Checked;
+    Log.clear();
+    QTest::keyClick(Page(1).Inside().List, Qt::Key_Space);
+    EXPECT_NE(Page(1).Item(1).Checked, Before);
+    EXPECT_EQ(CheckedChanges(), std::vector<QAccessibleInterface*>{Row(1)});
+    EXPECT_EQ(Row(1)->state().checked, Page(1).Item(1).Checked);
+
+    Log.clear();
+    Page(1).Inside().CheckAll->trigger(); // only the rows that change are announced
+    std::size_t WereOff = 0;
+    for (int I = 0; I < Page(1).RowCount(); ++I)
+        WereOff += Row(I)->state().checked ? 0 : 1;
+    EXPECT_EQ(WereOff, 0u);
+    EXPECT_FALSE(CheckedChanges().empty());
+    Log.clear();
+    Page(1).Inside().CheckAll->trigger();
+    EXPECT_TRUE(CheckedChanges().empty());
+}
+
+TEST_F(Accessibility, TheDefaultActionOfARowTicksItWithoutSelectingIt) {
+    QAccessibleActionInterface* Actions = Row(2)->actionInterface();
+    ASSERT_NE(Actions, nullptr);
+    ASSERT_FALSE(Actions->actionNames().isEmpty());
+    EXPECT_EQ(Actions->actionNames().front(), QAccessibleActionInterface::toggleAction());
+    const bool Before = Page(1).Item(2).Checked;
+    Log.clear();
+    Actions->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_NE(Page(1).Item(2).Checked, Before);
+    EXPECT_EQ(Page(1).SelectedRow(), 0) << "the selection stays";
+    EXPECT_EQ(CheckedChanges(), std::vector<QAccessibleInterface*>{Row(2)});
+    Actions->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(Page(1).Item(2).Checked, Before);
+}
+
+TEST_F(Accessibility, ListsAndDescriptionsAreNamedAfterTheirGroup) {
+    const std::vector<std::string> Lists = {"Miscellaneous options", "Debugging options",
+                                            "Memory Leak Reporting options", "Instruction Set options",
+                                            "Memory Manager Sharing options"};
+    for (int Page = 1; Page <= 5; ++Page) {
+        TfmBaseOption& Frame = this->Page(Page);
+        EXPECT_EQ(
+            QAccessible::queryAccessibleInterface(Frame.Inside().List)->text(QAccessible::Name).toStdString(),
+            Lists[Page - 1]);
+        QAccessibleInterface* Description = QAccessible::queryAccessibleInterface(Frame.Inside().Description);
+        EXPECT_EQ(Description->text(QAccessible::Name), "Description");
+        EXPECT_TRUE(Description->state().readOnly);
+    }
+}
+
+TEST_F(Accessibility, TheHiddenPageAndTheDisabledPathAreNotOffered) {
+    QAccessibleInterface* Tabs = QAccessible::queryAccessibleInterface(Window->Inside().Pages->tabBar());
+    std::vector<std::string> Names;
+    for (int I = 0; I < Tabs->childCount(); ++I)
+        if (!Tabs->child(I)->state().invisible)
+            Names.push_back(Tabs->child(I)->text(QAccessible::Name).toStdString());
+    EXPECT_EQ(Names, (std::vector<std::string>{"Miscellaneous", "Debugging", "Memory Leak Reporting",
+                                               "Instruction Set", "Memory Manager Sharing"}));
+    QAccessibleInterface* Path = QAccessible::queryAccessibleInterface(Window->Inside().FileField);
+    EXPECT_FALSE(Path->state().editable);
+    EXPECT_TRUE(Path->state().readOnly);
+    EXPECT_TRUE(Path->state().disabled);
+    EXPECT_EQ(Path->text(QAccessible::Value), Window->Inside().FileField->text());
+}
+
+} // namespace

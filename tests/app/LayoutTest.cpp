@@ -1,0 +1,176 @@
+#include "AppSupport.h"
+#include "frames/DesignScale.h"
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QWindow>
+
+namespace {
+
+TEST(DesignScale, IsTheFontsEmOverTheReferenceEm) {
+    struct Case {
+        double Points;
+        double Dpi;
+        double Scale;
+    };
+    for (const Case& C :
+         {Case{9, 96, 1.0}, Case{15, 96, 15.0 / 9}, Case{9, 144, 1.5}, Case{8, 96, 8.0 / 9}}) {
+        QFont Font;
+        Font.setPointSizeF(C.Points);
+        EXPECT_DOUBLE_EQ(DesignScale(Font, C.Dpi), C.Scale) << C.Points << "pt at " << C.Dpi;
+    }
+    QFont Pixels;
+    Pixels.setPixelSize(24);
+    EXPECT_DOUBLE_EQ(DesignScale(Pixels, 96), 2.0);
+    EXPECT_EQ(ScaleRect(QRect(543, 333, 75, 25), 15.0 / 9), QRect(905, 555, 125, 42));
+}
+
+// Tab bar whose size hints are the widths that show each caption whole.
+class WholeCaptions : public QTabBar {
+public:
+    using QTabBar::tabSizeHint;
+};
+
+class Layout : public WindowTest {
+protected:
+    void TearDown() override {
+        WindowTest::TearDown();
+        QApplication::setFont(DesktopFont);
+    }
+    // An options file and settings with the given groups, three options each.
+    void StoreGroups(const std::vector<std::string>& Groups) {
+        std::string Settings = "[General]\npath=" + (Dir / "groups.inc") + "\n[OptionName]\n";
+        std::string Options;
+        for (std::size_t G = 0; G < Groups.size(); ++G) {
+            Settings += Groups[G] + " Options=\n";
+            Options += "{---" + Groups[G] + " Options---}\r\n";
+            for (int O = 0; O < 3; ++O)
+                Options +=
+                    "{About it.}\r\n{$define Option" + std::to_string(G) + "x" + std::to_string(O) + "}\r\n";
+        }
+        Options += "{---Option Grouping---}\r\n";
+        WriteAll(Dir / "groups.inc", Options);
+        std::filesystem::create_directories(SettingsFolder());
+        WriteAll(SettingsFile(), Settings + "[Delimiter]\nText=---Option Grouping---\n");
+    }
+    // The tabs whose caption has less room than it needs.
+    std::vector<std::string> CutCaptions() const {
+        const QTabBar* Bar = Window->Inside().Pages->tabBar();
+        WholeCaptions Probe;
+        Probe.setFont(Bar->font());
+        std::vector<std::string> Cut;
+        for (int I = 0; I < Bar->count(); ++I) {
+            Probe.addTab(Bar->tabText(I));
+            if (Bar->isTabVisible(I) && Bar->tabRect(I).width() < Probe.tabSizeHint(I).width())
+                Cut.push_back(Bar->tabText(I).toStdString());
+        }
+        return Cut;
+    }
+    QSize FrameSize() const { return Window->frameGeometry().size() - Window->size(); }
+
+    QFont DesktopFont = QApplication::font();
+};
+
+TEST_F(Layout, DefaultGroupsShowEveryCaptionWholeAndKeepTheDesignHeight) {
+    StorePath(CopyFixture());
+    Open();
+    EXPECT_EQ(TabCaptions().size(), 5u);
+    EXPECT_TRUE(CutCaptions().empty()) << CutCaptions().front();
+    EXPECT_GE(Window->width(), 626);
+    EXPECT_EQ(Window->height(), 366);
+    // Everything right of the page control follows the wider window.
+    EXPECT_EQ(Window->Inside().Close->geometry().right(), Window->width() - 9);
+    EXPECT_EQ(Window->Inside().Pages->geometry().right(), Window->width() - 9);
+}
+
+TEST_F(Layout, CaptionsTooWideForTheScreenAreCutButKeepTheirNamesInTheTooltips) {
+    std::vector<std::string> Groups;
+    for (const char* Name :
+         {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta", "Theta", "Iota", "Kappa"})
+        Groups.push_back(std::string("Allocator Tuning For ") + Name);
+    StoreGroups(Groups);
+    Open();
+    ASSERT_EQ(TabCaptions().size(), 10u);
+    const QRect Screen = Window->screen()->availableGeometry();
+    EXPECT_EQ(Window->width() + FrameSize().width(), Screen.width()) << "as wide as the screen allows";
+    EXPECT_EQ(Window->height(), 366);
+    EXPECT_FALSE(CutCaptions().empty());
+    for (int I = 1; I <= 10; ++I)
+        EXPECT_EQ(Window->Inside().Pages->tabToolTip(I).toStdString(), Groups[I - 1]);
+}
+
+TEST_F(Layout, ABiggerDesktopFontScalesTheWholeDesign) {
+    QFont Big = DesktopFont;
+    Big.setPointSizeF(15);
+    QApplication::setFont(Big);
+    StorePath(CopyFixture());
+    Open();
+    const double Scale = 15.0 / 9;
+    const auto S = [Scale](const QRect& R) { return ScaleRect(R, Scale); };
+    EXPECT_EQ(Window->height(), ScaleLength(366, Scale));
+    EXPECT_GE(Window->width(), ScaleLength(626, Scale));
+    EXPECT_EQ(Window->minimumSize() + FrameSize(), QSize(ScaleLength(580, Scale), ScaleLength(330, Scale)));
+    EXPECT_EQ(Window->Inside().Help->geometry(),
+              S(QRect(8, 333, 75, 25)).translated(0, Window->height() - 610));
+    EXPECT_EQ(Window->Inside().Help->size(), QSize(125, 42));
+    EXPECT_EQ(Window->Inside().Restore->geometry().left(), ScaleLength(89, Scale));
+    EXPECT_EQ(Window->Inside().Pages->geometry().topLeft(), S(QRect(8, 37, 0, 0)).topLeft());
+    EXPECT_EQ(Window->Inside().Load->geometry().top(), ScaleLength(6, Scale) + ScaleLength(1, Scale));
+    const QRect Label = Window->Inside().FileLabel->geometry();
+    EXPECT_EQ(Window->Inside().FileField->geometry().left(),
+              Label.left() + Label.width() + ScaleLength(6, Scale));
+    EXPECT_TRUE(CutCaptions().empty());
+
+    TfmBaseOption& Frame = Page(1);
+    QListView* List = Frame.Inside().List;
+    const QFontMetrics Metrics = List->fontMetrics();
+    const QRect Row = List->visualRect(List->model()->index(0, 0));
+    EXPECT_EQ(Row.height(), std::max(ScaleLength(16, Scale), Metrics.height()));
+    EXPECT_GE(Row.height(), Metrics.height()) << "descenders fit";
+    EXPECT_EQ(Frame.Metrics().NestedIndent, ScaleLength(20, Scale));
+    EXPECT_EQ(Frame.Metrics().CheckBoxWidth, 25);
+    // The label's text fits its place, and the button's caption its button.
+    EXPECT_GE(Window->Inside().FileLabel->width(), Window->Inside().FileLabel->sizeHint().width());
+    EXPECT_GE(Window->Inside().Restore->width(),
+              Window->Inside().Restore->fontMetrics().horizontalAdvance("Restore") + 16);
+}
+
+TEST_F(Layout, AtTheReferenceFontTheDesignStandsAsDrawn) {
+    QFont Reference = DesktopFont;
+    Reference.setPointSizeF(9);
+    QApplication::setFont(Reference);
+    StorePath(CopyFixture());
+    Open();
+    EXPECT_EQ(Window->height(), 366);
+    EXPECT_EQ(Window->Inside().Help->geometry(), QRect(8, 333, 75, 25));
+    EXPECT_EQ(Window->Inside().Load->geometry().top(), 7);
+    EXPECT_EQ(Page(1).Metrics().RowHeight, 16);
+    QListView* List = Page(1).Inside().List;
+    EXPECT_EQ(List->visualRect(List->model()->index(1, 0)).top(), 16);
+}
+
+TEST_F(Layout, TheWindowIsANormalTopLevelWindow) {
+    Open();
+    EXPECT_EQ(Window->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+    ASSERT_NE(Window->windowHandle(), nullptr);
+    EXPECT_EQ(Window->windowHandle()->transientParent(), nullptr);
+}
+
+TEST_F(Layout, AStartUpErrorIsShownOverTheVisibleWindow) {
+    std::filesystem::create_directories(Dir / "config");
+    WriteAll(Dir / "config/Tarnwick", "a file where the folder should be");
+    Window = std::make_unique<TfrmMain>();
+    QApplication::processEvents();
+    EXPECT_TRUE(Dialogs.Log.empty()) << "not before the window is there";
+    Window->show();
+    QApplication::processEvents();
+    ASSERT_EQ(Dialogs.Kinds(), std::vector<std::string>{"ErrorBox"});
+    EXPECT_EQ(Dialogs.ErrorBoxOverShownWindow, std::vector<bool>{true});
+}
+
+} // namespace
