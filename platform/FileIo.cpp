@@ -453,11 +453,19 @@ FileKind KindOfFile(const std::string& Path) {
 bool SameFile(const std::string& A, const std::string& B) {
     struct stat InfoA {
     }, InfoB{};
-    if (StatOf(A, InfoA, true) != 0)
-        return !Missing(errno);
-    if (StatOf(B, InfoB, true) != 0)
-        return !Missing(errno);
-    return SameInode(InfoA, InfoB);
+    // A name whose lookup ends nowhere (a link loop, a name too long, a folder closed to us) reaches no
+    // file; only a failure to look at all leaves the question open.
+    const auto Reached = [](const std::string& Path, struct stat& Info, bool& Nowhere) {
+        const bool Found = StatOf(Path, Info, true) == 0;
+        Nowhere = !Found && (Missing(errno) || errno == ELOOP || errno == ENAMETOOLONG || errno == EACCES);
+        return Found;
+    };
+    bool NowhereA = false, NowhereB = false;
+    const bool FoundA = Reached(A, InfoA, NowhereA);
+    const bool FoundB = Reached(B, InfoB, NowhereB);
+    if (FoundA && FoundB)
+        return SameInode(InfoA, InfoB);
+    return !((FoundA || NowhereA) && (FoundB || NowhereB));
 }
 
 namespace {

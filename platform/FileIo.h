@@ -13,8 +13,9 @@ enum class FileKind { None, Regular, Directory, Other };
 // Exception ("Cannot open file "<path>". <reason>").
 FileKind KindOfFile(const std::string& Path);
 
-// True when both paths lead to the same file, and also when that cannot be told (an error other than
-// "does not exist"), so that a caller refusing the same file refuses then too.
+// True when both paths lead to the same file, and also when that cannot be told (an error other than a
+// lookup that ends nowhere: missing, a link loop, a name too long, no search right), so that a caller
+// refusing the same file refuses then too.
 bool SameFile(const std::string& A, const std::string& B);
 
 // The whole regular file as bytes; throws Exception saying why when it cannot be read. A pipe or

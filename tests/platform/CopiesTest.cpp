@@ -246,6 +246,18 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(StatOf(Dir / Name).st_mode & 0777, 0660u) << Name;
                  }
              }},
+        Case{"link loop at the backup path is replaced",
+             [](TempDir& Dir) {
+                 fs::create_symlink("opts.bak", Dir / "opts.bak");
+                 return std::string();
+             },
+             "saved, default made", ExpectSavedWithFreshDefault},
+        Case{"link at the backup path to a name too long to look up is replaced",
+             [](TempDir& Dir) {
+                 fs::create_symlink(std::string(300, 'n'), Dir / "opts.bak");
+                 return std::string();
+             },
+             "saved, default made", ExpectSavedWithFreshDefault},
         Case{"a foreign owner and group are kept",
              [](TempDir& Dir) {
                  if (::geteuid() != 0)
