@@ -187,19 +187,28 @@ int CreateTemporary(const std::string& Target, std::string& Temp) {
     return ::mkostemp(Temp.data(), O_CLOEXEC);
 }
 
+constexpr const char* AccessAclName = "system.posix_acl_access";
+
+// A new file takes the folder's default ACL; a file that had no ACL of its own must not gain its readers.
+bool DropAccessAcl(int To) {
+    return ::fremovexattr(To, AccessAclName) == 0 || errno == ENODATA || errno == ENOTSUP;
+}
+
 // Copies every extended attribute (ACLs included); false when one could not be read or given.
 bool CopyExtendedAttributes(int From, int To) {
     ssize_t Size = ::flistxattr(From, nullptr, 0);
     if (Size < 0)
-        return errno == ENOTSUP;
+        return errno == ENOTSUP && DropAccessAcl(To);
     std::string Names(static_cast<std::size_t>(Size), '\0');
     Size = ::flistxattr(From, Names.data(), Names.size());
     if (Size < 0)
         return false;
     Names.resize(static_cast<std::size_t>(Size));
     bool All = true;
+    bool HasAccessAcl = false;
     for (std::size_t At = 0; At < Names.size(); At = Names.find('\0', At) + 1) {
         const char* Name = Names.c_str() + At;
+        HasAccessAcl = HasAccessAcl || std::strcmp(Name, AccessAclName) == 0;
         ssize_t ValueSize = ::fgetxattr(From, Name, nullptr, 0);
         std::string Value(ValueSize > 0 ? static_cast<std::size_t>(ValueSize) : 0, '\0');
         if (ValueSize >= 0)
@@ -209,11 +218,12 @@ bool CopyExtendedAttributes(int From, int To) {
         if (Names.find('\0', At) == std::string::npos)
             break;
     }
-    return All;
+    return (HasAccessAcl || DropAccessAcl(To)) && All;
 }
 
 struct Kept {
-    bool Owner = true;
+    bool Owner = true; // owner and group
+    bool Group = true;
     bool Attributes = true;
 };
 

@@ -258,6 +258,23 @@ INSTANTIATE_TEST_SUITE_P(
                  return std::string();
              },
              "saved, default made", ExpectSavedWithFreshDefault},
+        Case{"the folder's default ACL gives the file and its copies no readers they did not have",
+             [](TempDir& Dir) {
+                 ::chmod((Dir / "opts.inc").c_str(), 0640);
+                 const std::string Acl = AccessAcl(1);
+                 if (::setxattr(Dir.Path().c_str(), "system.posix_acl_default", Acl.data(), Acl.size(), 0) !=
+                     0)
+                     return "no ACLs here: " + std::string(std::strerror(errno));
+                 return std::string();
+             },
+             "saved, default made",
+             [](TempDir& Dir) {
+                 ExpectSavedWithFreshDefault(Dir);
+                 for (const char* Name : {"opts.inc", "opts.bak", "opts.def"}) {
+                     EXPECT_EQ(Xattr(Dir / Name, "system.posix_acl_access"), "(none)") << Name;
+                     EXPECT_EQ(StatOf(Dir / Name).st_mode & 0777, 0640u) << Name;
+                 }
+             }},
         Case{"a foreign owner and group are kept",
              [](TempDir& Dir) {
                  if (::geteuid() != 0)
