@@ -231,9 +231,14 @@ struct Kept {
 Kept KeepAttributes(int From, const struct stat& Info, int To) {
     Kept Result;
     struct stat Own {};
-    if (::fstat(To, &Own) != 0 || ((Own.st_uid != Info.st_uid || Own.st_gid != Info.st_gid) &&
-                                   ::fchown(To, Info.st_uid, Info.st_gid) != 0))
+    if (::fstat(To, &Own) != 0) {
+        Result.Owner = Result.Group = false;
+    } else if ((Own.st_uid != Info.st_uid || Own.st_gid != Info.st_gid) &&
+               ::fchown(To, Info.st_uid, Info.st_gid) != 0) {
         Result.Owner = false;
+        // Not the owner, but perhaps still the group: a member may give it.
+        Result.Group = Own.st_gid == Info.st_gid || ::fchown(To, static_cast<uid_t>(-1), Info.st_gid) == 0;
+    }
     Result.Attributes = CopyExtendedAttributes(From, To);
     return Result;
 }
@@ -384,8 +389,11 @@ ReplaceResult StageCopy(const std::string& CopyPath, const std::string& Bytes, c
         return {ReplaceStatus::CannotCreate, errno};
     ReplaceResult Result;
     const Kept Given = KeepAttributes(From.Get(), Info, Fd.Get());
-    // Without its ACL the group bits would be the mask and could let in more readers than the file has.
-    const mode_t Mode = Info.st_mode & (Given.Attributes ? 07777 : 0700);
+    // Without its ACL the group bits would be the mask and could let in more readers than the file has;
+    // in another group they would let in that group's members.
+    mode_t Mode = Info.st_mode & (Given.Attributes ? 07777 : 0700);
+    if (!Given.Group)
+        Mode &= ~static_cast<mode_t>(02070);
     if (::fchmod(Fd.Get(), Mode) != 0)
         Result = {ReplaceStatus::CannotCreate, errno};
     else if (Injected(FileStep::Write, CopyPath) || !WriteAll(Fd.Get(), Bytes.data(), Bytes.size()))

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -333,6 +334,48 @@ TEST(FileLayerOwners, FileOfAnotherOwnerIsWrittenInPlace) {
     EXPECT_EQ(StatOf(Path).st_ino, Inode);
     EXPECT_EQ(StatOf(Path).st_uid, 4321u);
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), {}), 1);
+}
+
+// A user who may read another's file but cannot give a copy its owner: the copy must not open to a
+// group the file was closed to.
+TEST(FileLayerOwners, CopyOfAnotherOwnersFileOpensToNoOtherGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as two users";
+    const struct {
+        gid_t FileGroup;
+        unsigned FileMode;
+        gid_t CopyGroup;
+        unsigned CopyMode;
+    } Cases[] = {
+        {4321, 0660, 4321, 0660},  // the saver is a member of the file's group: it is kept
+        {4322, 02664, 5432, 0604}, // not a member: no group may read the copy
+    };
+    for (const auto& C : Cases) {
+        TempDir Dir;
+        ::chmod(Dir.Path().c_str(), 0777);
+        const std::string Path = Dir / "opts.inc";
+        WriteAll(Path, "old");
+        ::chown(Path.c_str(), 4321, C.FileGroup);
+        ::chmod(Path.c_str(), C.FileMode);
+        const pid_t Child = ::fork();
+        if (Child == 0) {
+            const gid_t Member = 4321;
+            const bool Done = ::setgroups(1, &Member) == 0 && ::setgid(5432) == 0 && ::setuid(5432) == 0 &&
+                              WriteCopy(Dir / "opts.bak", "old", Path) &&
+                              MakeFirstCopy(Dir / "opts.def", "old", Path).Status == FirstCopyStatus::Made;
+            ::_exit(Done ? 0 : 1);
+        }
+        int Status = 0;
+        ::waitpid(Child, &Status, 0);
+        ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << C.FileGroup;
+        for (const char* Name : {"opts.bak", "opts.def"}) {
+            const struct stat Info = StatOf(Dir / Name);
+            EXPECT_EQ(Info.st_uid, 5432u) << Name;
+            EXPECT_EQ(Info.st_gid, C.CopyGroup) << Name;
+            EXPECT_EQ(Info.st_mode & 07777, C.CopyMode) << Name << " of group " << C.FileGroup;
+            EXPECT_EQ(ReadAll(Dir / Name), "old") << Name;
+        }
+    }
 }
 
 TEST(FileLayerInPlace, FailedWriteInPlacePutsTheOldBytesBack) {
