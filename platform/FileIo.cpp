@@ -154,8 +154,9 @@ bool Before(const timespec& A, const timespec& B) {
     return A.tv_sec < B.tv_sec || (A.tv_sec == B.tv_sec && A.tv_nsec < B.tv_nsec);
 }
 
-// Removes what an interrupted run left while writing Name in Folder: ours, and older than this run.
-void RemoveStaleTemporaries(const std::string& Folder, const std::string& Name) {
+// Removes what an interrupted run left while writing Name in Folder: ours or given to the file's owner
+// (Owner), and older than this run.
+void RemoveStaleTemporaries(const std::string& Folder, const std::string& Name, uid_t Owner) {
     const std::string Prefix = TemporaryPrefix(Name);
     DIR* Listing = ::opendir(Folder.c_str());
     if (!Listing)
@@ -167,16 +168,16 @@ void RemoveStaleTemporaries(const std::string& Folder, const std::string& Name) 
             continue;
         struct stat Info {};
         if (::fstatat(FolderFd, Entry->d_name, &Info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(Info.st_mode) &&
-            Info.st_uid == ::geteuid() && Before(Info.st_mtim, ProgramStart))
+            (Info.st_uid == ::geteuid() || Info.st_uid == Owner) && Before(Info.st_mtim, ProgramStart))
             ::unlinkat(FolderFd, Entry->d_name, 0);
     }
     ::closedir(Listing);
 }
 
-// A new temporary file beside Target; -1 with errno when it cannot be made.
-int CreateTemporary(const std::string& Target, std::string& Temp) {
+// A new temporary file beside Target, to be given to Owner; -1 with errno when it cannot be made.
+int CreateTemporary(const std::string& Target, std::string& Temp, uid_t Owner) {
     const std::string Folder = FolderOf(Target);
-    RemoveStaleTemporaries(Folder, NameOf(Target));
+    RemoveStaleTemporaries(Folder, NameOf(Target), Owner);
     if (FolderKeepsItsNames(Folder)) {
         errno = EPERM;
         return -1;
@@ -344,7 +345,7 @@ ReplaceResult Replace(const std::string& Path, const std::string& Bytes, unsigne
         return WriteInPlace(Target, Bytes, Expected);
 
     std::string Temp;
-    FileDescriptor Fd(CreateTemporary(Target, Temp));
+    FileDescriptor Fd(CreateTemporary(Target, Temp, Exists ? Info.st_uid : ::geteuid()));
     if (Fd.Get() < 0)
         return Failed(ReplaceStatus::CannotCreate, errno);
     const auto Discard = [&](ReplaceResult Result) {
@@ -384,7 +385,7 @@ ReplaceResult StageCopy(const std::string& CopyPath, const std::string& Bytes, c
         return {ReplaceStatus::CannotCreate, errno};
     if (!S_ISREG(Info.st_mode))
         return {ReplaceStatus::CannotCreate, EINVAL};
-    FileDescriptor Fd(CreateTemporary(CopyPath, Temp));
+    FileDescriptor Fd(CreateTemporary(CopyPath, Temp, Info.st_uid));
     if (Fd.Get() < 0)
         return {ReplaceStatus::CannotCreate, errno};
     ReplaceResult Result;

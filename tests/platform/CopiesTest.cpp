@@ -528,4 +528,39 @@ TEST(FileLayerLeftovers, KilledWriteLeavesTheFileWholeAndTheNextSaveClearsUp) {
         EXPECT_TRUE(fs::exists(Kept)) << Kept;
 }
 
+// Root saving another user's file gives its temporary file that user: a run killed then leaves a
+// leftover that is not root's, and root's next Save must still clear it up.
+TEST(FileLayerLeftovers, LeftoverOfAnotherOwnersFileIsClearedUp) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to save another user's file";
+    TempDir Dir;
+    const std::string Path = Dir / "opts.inc";
+    WriteAll(Path, "old");
+    ::chown(Path.c_str(), 4321, 4321);
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+        SetFileFaultHook([](FileStep Step, const std::string&) {
+            if (Step == FileStep::Sync)
+                ::raise(SIGKILL);
+            return false;
+        });
+        ReplaceFileContent(Path, "new");
+        ::_exit(0);
+    }
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    ASSERT_TRUE(WIFSIGNALED(Status));
+    std::vector<fs::path> Left;
+    for (const auto& Entry : fs::directory_iterator(Dir.Path()))
+        if (Entry.path().filename().string().starts_with(TemporaryPrefix(Path)))
+            Left.push_back(Entry.path());
+    ASSERT_EQ(Left.size(), 1u);
+    EXPECT_EQ(StatOf(Left[0]).st_uid, 4321u);
+    const timespec LongAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Left[0].c_str(), LongAgo, 0), 0);
+    ASSERT_TRUE(ReplaceFileContent(Path, "new"));
+    EXPECT_FALSE(fs::exists(Left[0]));
+    EXPECT_EQ(StatOf(Path).st_uid, 4321u);
+}
+
 } // namespace
