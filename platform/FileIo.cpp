@@ -292,14 +292,26 @@ bool ResolveTarget(const std::string& Path, std::string& Target) {
     }
     if (errno != ENOENT)
         return false;
-    std::error_code Error;
-    const fs::path Resolved = fs::weakly_canonical(Path, Error);
-    if (Error) {
-        errno = Error.value();
-        return false;
+    // Dangling: walk the links by hand to the name that is missing, as the system would on creating it.
+    std::string At = Path;
+    for (int Hop = 0; Hop < 40; ++Hop) {
+        if (::lstat(At.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode)) {
+            Target = At;
+            return true;
+        }
+        std::string Next(static_cast<std::size_t>(Info.st_size > 0 ? Info.st_size : 4095) + 1, '\0');
+        const ssize_t Size = ::readlink(At.c_str(), Next.data(), Next.size());
+        if (Size < 0)
+            return false;
+        if (static_cast<std::size_t>(Size) == Next.size()) {
+            errno = ENAMETOOLONG; // changed while read
+            return false;
+        }
+        Next.resize(static_cast<std::size_t>(Size));
+        At = Next.starts_with('/') ? Next : InFolder(FolderOf(At), Next);
     }
-    Target = Resolved.string();
-    return true;
+    errno = ELOOP;
+    return false;
 }
 
 // The path without links, "." or ".."; empty with errno when it cannot be told.

@@ -24,6 +24,41 @@ TEST(FileIo, ReplaceCreatesAndReplacesWholeFiles) {
     EXPECT_EQ(EntryCount(Dir.Path()), 1u);
 }
 
+// A link keeps pointing where it did, also when its target is yet to be made.
+TEST(FileIo, ReplaceThroughALinkWritesItsTarget) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* Label;
+        std::string Link; // the link's target, relative to the folder
+        const char* Made; // the file that must hold the bytes
+        bool TargetExists;
+    } Cases[] = {
+        {"live link", "real.ini", "real.ini", true},
+        {"dangling link", "real.ini", "real.ini", false},
+        {"dangling link into a subfolder", "sub/real.ini", "sub/real.ini", false},
+        {"dangling link through another link", "hop.ini", "real.ini", false},
+        {"dangling absolute link", "<dir>/sub/real.ini", "sub/real.ini", false},
+    };
+    for (const auto& C : Cases) {
+        TempDir Dir;
+        fs::create_directory(Dir / "sub");
+        fs::create_symlink("real.ini", Dir / "hop.ini");
+        std::string To = C.Link;
+        if (To.starts_with("<dir>"))
+            To = Dir.Path().string() + To.substr(5);
+        fs::create_symlink(To, Dir / "settings.ini");
+        if (C.TargetExists)
+            WriteAll(Dir / C.Made, "old");
+        ASSERT_TRUE(ReplaceFileContent(Dir / "settings.ini", "new")) << C.Label;
+        EXPECT_TRUE(fs::is_symlink(Dir / "settings.ini")) << C.Label;
+        EXPECT_EQ(ReadAll(Dir / C.Made), "new") << C.Label;
+    }
+    TempDir Dir;
+    fs::create_symlink("loop.ini", Dir / "loop.ini");
+    EXPECT_FALSE(ReplaceFileContent(Dir / "loop.ini", "new"));
+    EXPECT_TRUE(fs::is_symlink(Dir / "loop.ini"));
+}
+
 TEST(FileIo, ReplaceRefusesFoldersAndMissingFolders) {
     TempDir Dir;
     std::filesystem::create_directory(Dir / "folder.inc");
