@@ -76,8 +76,16 @@ public:
             Groups.GroupList = *Request.Groups;
         if (Request.Delimiter)
             Groups.Delimiter = *Request.Delimiter;
-        if (DirectoryExists(Request.File))
+        switch (KindOfFile(Request.File)) {
+        case FileKind::Directory:
             throw FileProblem("Is a folder, not an options file");
+        case FileKind::Other:
+            // A pipe or a device would block the read or never end.
+            throw FileProblem("Not a regular file, not an options file");
+        case FileKind::None:
+        case FileKind::Regular:
+            break;
+        }
         if (!LoadOptionsFile(FDocument, Request.File, Groups))
             throw FileProblem("No such options file");
         FRegistry.GetGroupNames(FGroupNames);

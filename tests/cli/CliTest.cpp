@@ -313,6 +313,25 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliRun, testing::ValuesIn(Cases),
                              return std::string(Info.param.Label);
                          });
 
+// What stands at the path is named in the message; a pipe is never read, so the tool cannot hang on it.
+TEST(CliFile, WhatIsNotAnOptionsFileIsNamed) {
+    const TempDir Folder, Config;
+    ASSERT_EQ(::mkfifo((Folder / "pipe.inc").c_str(), 0600), 0);
+    const struct {
+        const char* Path;
+        const char* Err;
+    } Cases[] = {{"missing.inc", "missing.inc: No such options file"},
+                 {".", ".: Is a folder, not an options file"},
+                 {"pipe.inc", "pipe.inc: Not a regular file, not an options file"}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Path);
+        const Result Run = RunTool({"list", Case.Path}, Folder.Path(), Config.Path(), false);
+        EXPECT_EQ(Run.Exit, 1);
+        EXPECT_EQ(Run.Out, "");
+        EXPECT_NE(Run.Err.find(Case.Err), std::string::npos) << Run.Err;
+    }
+}
+
 // A change made by another program between the tool's read and its save is kept unless --force says
 // otherwise; the read for the save is where it is slipped in.
 TEST(CliSave, ChangeOnDiskDuringSaveIsKeptWithoutForce) {
