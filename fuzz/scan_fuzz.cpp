@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             Check(Line >= 0 || (!Enabled && Description.empty()));
             // No define line's text, no blank ends, no empty line.
             for (const std::string& Text : Description)
-                Check(!IsDefineLine(Text) && !Text.empty() && TrimText(Text) == Text);
+                Check(!IsOwnDefineLine(Text) && !Text.empty() && TrimText(Text) == Text);
 
             const RawTextBuffer Before = Buffer;
             SetOptionState(Buffer, Entry.Name, !Enabled, Nested);

@@ -1,6 +1,5 @@
 #include "model/Description.h"
 
-#include "model/GroupScan.h"
 #include "model/OptionState.h"
 #include "model/RawTextBuffer.h"
 #include "model/TextMatch.h"
@@ -17,7 +16,7 @@ std::string DescriptionAt(const RawTextBuffer& Buffer, int DefineLine, bool Nest
     for (int I = DefineLine - 1; DefineLine >= 0 && I >= 0; --I) {
         const std::string_view Line = Buffer.Line(static_cast<std::size_t>(I));
         // Another option's define line belongs to that option, so the comment above it is not ours.
-        if (IsDefineLine(Line))
+        if (IsOwnDefineLine(Line))
             break;
         // The braces are markup: the comment's opening one, at the define position or where the text
         // begins, and a closing one at the end of a line.

@@ -28,6 +28,10 @@ std::optional<std::string_view> OwnLineName(std::string_view Line) {
 
 } // namespace
 
+bool IsOwnDefineLine(std::string_view Line) {
+    return OwnLineName(Line).has_value();
+}
+
 // An option's own define line is the first line from the top that the scan would register as
 // exactly this name and nesting, and whose text after its leading blanks (codes 0 to 32) begins
 // with "{$define" or "{.$define". So a longer name that contains this one, a comment that quotes

@@ -26,6 +26,9 @@ private:
     std::unordered_map<std::string, int, Hash, std::equal_to<>> FLines[2];
 };
 
+// True when Line is the own define line of some option (a comment that merely quotes a define is not).
+bool IsOwnDefineLine(std::string_view Line);
+
 // The operations on a define line found beforehand (-1: none).
 bool IsOptionEnabledAt(const RawTextBuffer& Buffer, int Line);
 // False when SetOptionStateAt would leave the line as it is: no line, or no space after the directive.

@@ -98,6 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "Foo",
                         false,
                         {"Indented note."}},
+        DescriptionCase{
+            "QuotedDefineInTheCommentIsText",
+            {"{Traces every call.", "Needs the {$define Logging} switch too.", "Slow.}", "{$define Trace}"},
+            "Trace",
+            false,
+            {"Traces every call.", "Needs the {$define Logging} switch too.", "Slow."}},
         DescriptionCase{"WalkEndsAtTheTop",
                         {"no brace here", "plain words.", "{$define Foo}"},
                         "Foo",
