@@ -225,15 +225,16 @@ int Set(const CliRequest& Request, std::ostream& Err) {
         return 0;
     }
 
-    TerminalPrompts Prompts(Err, Request.Force);
+    // Another program's change is never overwritten from a script: nobody is there to look at it.
+    TerminalPrompts Prompts(Err, false);
     SaveOptionsFile(File.Document(), Request.File, Prompts, [&](OptionsDocument& Document) {
         for (std::size_t I = 0; I < File.Rows().size(); ++I)
             Document.SetOptionState(File.Rows()[I].Option.Name, States[I], File.Rows()[I].Option.IsNested());
     });
-    if (Prompts.Asked && !Request.Force) {
+    if (Prompts.Asked) {
         Err << Program << ": " << Request.File
-            << ": the file was changed by another program while it was being saved; nothing written. "
-               "Run again, or with --force to overwrite that change\n";
+            << ": the file was changed by another program while it was being saved; that change is kept "
+               "and nothing was written. Run the command again to apply it to the new content\n";
         return 1;
     }
     return 0;

@@ -332,9 +332,9 @@ TEST(CliFile, WhatIsNotAnOptionsFileIsNamed) {
     }
 }
 
-// A change made by another program between the tool's read and its save is kept unless --force says
-// otherwise; the read for the save is where it is slipped in.
-TEST(CliSave, ChangeOnDiskDuringSaveIsKeptWithoutForce) {
+// A change made by another program between the tool's read and its save is kept, --force or not; the
+// read for the save is where it is slipped in.
+TEST(CliSave, ChangeOnDiskDuringSaveIsKept) {
     for (const bool Force : {false, true}) {
         SCOPED_TRACE(Force ? "with --force" : "without --force");
         const TempDir Folder, Config;
@@ -356,10 +356,9 @@ TEST(CliSave, ChangeOnDiskDuringSaveIsKeptWithoutForce) {
         SetFileFaultHook(nullptr);
         ::unsetenv("XDG_CONFIG_HOME");
 
-        EXPECT_EQ(Exit, Force ? 0 : 1) << Err.str();
-        EXPECT_EQ(ReadAll(Path),
-                  Force ? Replaced(Fixture, {{"{.$define Trace}", "{$define Trace}"}}) : Changed);
-        EXPECT_EQ(Err.str().find("changed by another program") != std::string::npos, !Force) << Err.str();
+        EXPECT_EQ(Exit, 1) << Err.str();
+        EXPECT_EQ(ReadAll(Path), Changed);
+        EXPECT_NE(Err.str().find("changed by another program"), std::string::npos) << Err.str();
     }
 }
 
