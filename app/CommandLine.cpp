@@ -1,7 +1,5 @@
 #include "app/CommandLine.h"
 
-#include <filesystem>
-
 #ifndef CORVALA_VERSION
 #define CORVALA_VERSION "unknown"
 #endif
@@ -49,17 +47,4 @@ std::string HelpText(const std::string& Program) {
 
 std::string VersionText() {
     return std::string("Corvala Options ") + CORVALA_VERSION + "\n";
-}
-
-std::string AbsolutePath(const std::string& Path) {
-    std::error_code Error;
-    std::filesystem::path Whole = std::filesystem::absolute(Path, Error);
-    if (Error)
-        return Path;
-    // Only "." parts go: ".." stays, since it means something else behind a symbolic link.
-    std::filesystem::path Result;
-    for (const std::filesystem::path& Part : Whole)
-        if (Part != ".")
-            Result /= Part;
-    return Result.string();
 }

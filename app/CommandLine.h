@@ -16,6 +16,3 @@ CommandLine ParseCommandLine(const std::vector<std::string>& Arguments);
 
 std::string HelpText(const std::string& Program);
 std::string VersionText();
-
-// Path made absolute against the working folder, so that it can be remembered; "." parts dropped.
-std::string AbsolutePath(const std::string& Path);

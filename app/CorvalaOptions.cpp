@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 
 #include <QApplication>

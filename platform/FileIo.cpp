@@ -638,11 +638,6 @@ FirstCopyResult MakeFirstCopy(const std::string& CopyPath, const std::string& By
     return Discard(Failed(EEXIST));
 }
 
-unsigned FileMode(const std::string& Path) {
-    struct stat Info {};
-    return ::stat(Path.c_str(), &Info) == 0 ? Info.st_mode & 07777 : 0666;
-}
-
 bool CopyFileContent(const std::string& From, const std::string& To) {
     try {
         const std::string Bytes = ReadFileBytesNoFollow(From);

@@ -63,9 +63,6 @@ struct FirstCopyResult {
 FirstCopyResult MakeFirstCopy(const std::string& CopyPath, const std::string& Bytes,
                               const std::string& Original);
 
-// The permission bits of a file, or 0666 when it has none to tell.
-unsigned FileMode(const std::string& Path);
-
 // Copies From over To the same way as ReplaceFileContent; From is read only when it is a regular file
 // itself, never through a symbolic link. A new To gets From's permission bits.
 bool CopyFileContent(const std::string& From, const std::string& To);

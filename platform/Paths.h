@@ -8,3 +8,5 @@
 std::string ChangeFileExt(const std::string& Path, const std::string& Ext);
 // The path up to and including its last delimiter; empty when it has none.
 std::string ExtractFilePath(const std::string& Path);
+// Path made absolute against the working folder, so that it can be remembered; "." parts dropped.
+std::string AbsolutePath(const std::string& Path);

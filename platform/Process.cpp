@@ -8,6 +8,14 @@
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
+
+std::string WithoutDeletedMark(std::string Path) {
+    constexpr std::string_view Deleted = " (deleted)";
+    if (Path.ends_with(Deleted) && ::access(Path.c_str(), F_OK) != 0)
+        Path.resize(Path.size() - Deleted.size());
+    return Path;
+}
 
 std::string ApplicationFilePath() {
     // The kernel's own bytes: a name that is not valid text survives.
@@ -15,7 +23,7 @@ std::string ApplicationFilePath() {
     const ssize_t Size = ::readlink("/proc/self/exe", Path.data(), Path.size());
     if (Size > 0 && static_cast<std::size_t>(Size) < Path.size()) {
         Path.resize(static_cast<std::size_t>(Size));
-        return Path;
+        return WithoutDeletedMark(std::move(Path));
     }
     return PathBytes(QCoreApplication::applicationFilePath());
 }

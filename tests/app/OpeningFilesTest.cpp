@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/FileIo.h"
+#include "platform/Paths.h"
 
 #include <QDropEvent>
 #include <QLineEdit>

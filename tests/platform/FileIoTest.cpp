@@ -1,6 +1,7 @@
 #include "platform/FileIo.h"
 #include "TestSupport.h"
 #include "model/Exception.h"
+#include "platform/Process.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -84,6 +85,22 @@ TEST(FileIo, EveryFailingStepLeavesTheOldContentAndNoTemporaryFile) {
         EXPECT_EQ(ReadAll(Dir / "a.inc"), "old");
         EXPECT_EQ(EntryCount(Dir.Path()), 1u);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The running program's name as the kernel gives it after an upgrade replaced the file.
+TEST(Process, ProgramReplacedOnDiskKeepsItsName) {
+    TempDir Dir;
+    const std::string Program = Dir / "CorvalaOptions";
+    const std::string Odd = Dir / "Odd (deleted)";
+    WriteAll(Program, "new");
+    WriteAll(Odd, "a file really named so");
+    EXPECT_EQ(WithoutDeletedMark(Program + " (deleted)"), Program);
+    EXPECT_EQ(WithoutDeletedMark(Odd), Odd);
+    EXPECT_EQ(WithoutDeletedMark(Program), Program);
 }
 
 } // namespace
