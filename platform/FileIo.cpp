@@ -155,8 +155,13 @@ bool Before(const timespec& A, const timespec& B) {
 }
 
 // Removes what an interrupted run left while writing Name in Folder: ours or given to the file's owner
-// (Owner), and older than this run.
+// (Owner), older than this run, and untouched for long enough that no other instance is still in the
+// middle of a Save through it (its sync or last comparison can take a while on a busy disk).
 void RemoveStaleTemporaries(const std::string& Folder, const std::string& Name, uid_t Owner) {
+    constexpr time_t QuietSeconds = 10 * 60;
+    timespec Now{};
+    ::clock_gettime(CLOCK_REALTIME, &Now);
+    const timespec Quiet{Now.tv_sec - QuietSeconds, Now.tv_nsec};
     const std::string Prefix = TemporaryPrefix(Name);
     DIR* Listing = ::opendir(Folder.c_str());
     if (!Listing)
@@ -168,7 +173,8 @@ void RemoveStaleTemporaries(const std::string& Folder, const std::string& Name, 
             continue;
         struct stat Info {};
         if (::fstatat(FolderFd, Entry->d_name, &Info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(Info.st_mode) &&
-            (Info.st_uid == ::geteuid() || Info.st_uid == Owner) && Before(Info.st_mtim, ProgramStart))
+            (Info.st_uid == ::geteuid() || Info.st_uid == Owner) && Before(Info.st_mtim, ProgramStart) &&
+            Before(Info.st_mtim, Quiet))
             ::unlinkat(FolderFd, Entry->d_name, 0);
     }
     ::closedir(Listing);

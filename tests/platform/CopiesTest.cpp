@@ -511,9 +511,14 @@ TEST(FileLayerLeftovers, KilledWriteLeavesTheFileWholeAndTheNextSaveClearsUp) {
     ASSERT_EQ(Left.size(), 1u);
 
     // The killed run started after this one, so its leftover is made to look older than this run; a
-    // fresh one, another file's and another kind of entry stay.
+    // fresh one, one another instance wrote a minute ago (it may still be saving through it), another
+    // file's and another kind of entry stay.
     const timespec LongAgo[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, Left[0].c_str(), LongAgo, 0), 0);
+    const std::string Recent = Dir / (TemporaryPrefix(Path) + "recent");
+    WriteAll(Recent, "");
+    const timespec MinuteAgo[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Recent.c_str(), MinuteAgo, 0), 0);
     const std::string Fresh = Dir / (TemporaryPrefix(Path) + "fresh1");
     const std::string OtherFile = Dir / (TemporaryPrefix(Dir / "other.inc") + "other1");
     const std::string Folder = Dir / (TemporaryPrefix(Path) + "folder");
@@ -524,7 +529,7 @@ TEST(FileLayerLeftovers, KilledWriteLeavesTheFileWholeAndTheNextSaveClearsUp) {
         ASSERT_EQ(::utimensat(AT_FDCWD, Kept.c_str(), LongAgo, 0), 0);
     ASSERT_TRUE(ReplaceFileContent(Path, "new"));
     EXPECT_FALSE(fs::exists(Left[0]));
-    for (const std::string& Kept : {Fresh, OtherFile, Folder})
+    for (const std::string& Kept : {Recent, Fresh, OtherFile, Folder})
         EXPECT_TRUE(fs::exists(Kept)) << Kept;
 }
 
