@@ -14,8 +14,11 @@
 
 namespace {
 
-// The file as it stands now, read once: it is compared, then copied to the default and backup copies.
-// Nothing when no file was chosen or loaded from there; the default copy that cannot be made then says so.
+const char* const ChangedByAnother = "The options file has been changed by another program since it was "
+                                     "loaded.\r\n\r\nDo you want to overwrite those changes?";
+
+// The file as it stands now. Nothing when no file was chosen or loaded from there; the default copy
+// that cannot be made then says so.
 std::optional<std::string> ReadForSave(const OptionsDocument& Document, const std::string& Path) {
     const FileKind Kind = KindOfFile(Path);
     if (Kind == FileKind::Regular) {
@@ -31,12 +34,20 @@ std::optional<std::string> ReadForSave(const OptionsDocument& Document, const st
     return std::nullopt;
 }
 
-bool MayOverwrite(const OptionsDocument& Document, const std::optional<std::string>& OnDisk,
-                  FilePrompts& Prompts) {
-    return !OnDisk || Document.StillHolds(*OnDisk) ||
-           Prompts.Question("The options file has been changed by another program since it was "
-                            "loaded.\r\n\r\nDo you want to overwrite those changes?",
-                            true);
+// Reads the file again and, while it holds something other than Expected, asks whether to overwrite
+// that; Yes makes it the content expected. Any dialog gives another program time to write, so this
+// runs after each one. False when the user keeps the other program's content.
+bool Settle(const OptionsDocument& Document, const std::string& Path, std::optional<std::string>& Expected,
+            FilePrompts& Prompts) {
+    while (true) {
+        std::optional<std::string> Now = ReadForSave(Document, Path);
+        const bool Same = !Now || !Expected || *Now == *Expected;
+        if (!Same && !Prompts.Question(ChangedByAnother, false))
+            return false;
+        Expected = std::move(Now);
+        if (Same)
+            return true;
+    }
 }
 
 struct CopyPaths {
@@ -72,19 +83,18 @@ void MakeBackupCopy(const CopyPaths& Copies, const std::optional<std::string>& O
         throw Exception("Unable to create backup file");
 }
 
-// OnDisk is what the backup holds: a change made after it was read is kept, not written over.
-void WriteFile(OptionsDocument& Document, const std::string& Path, const std::string& OnDisk) {
+// False, with nothing written, when the file no longer holds Expected, which the backup holds.
+bool WriteFile(OptionsDocument& Document, const std::string& Path, const std::string& Expected) {
     std::string Bytes = Document.BytesToWrite();
-    const ReplaceResult Written = ReplaceFileContentIf(Path, Bytes, OnDisk);
+    const ReplaceResult Written = ReplaceFileContentIf(Path, Bytes, Expected);
     if (Written.Status == ReplaceStatus::Changed)
-        throw Exception(
-            "The options file was changed by another program during the save. That change is kept "
-            "and your changes were not written");
+        return false;
     if (Written.Status == ReplaceStatus::WriteFailed)
         throw Exception("Stream write error");
     if (!Written)
         throw Exception("Cannot create file \"" + Path + "\". " + std::strerror(Written.Error));
     Document.Written(std::move(Bytes));
+    return true;
 }
 
 void TellSaved(FilePrompts& Prompts) {
@@ -126,14 +136,18 @@ bool LoadOptionsFile(OptionsDocument& Document, const std::string& Path, const T
 
 void SaveOptionsFile(OptionsDocument& Document, const std::string& Path, FilePrompts& Prompts,
                      const WriteBack& Apply) {
-    const std::optional<std::string> OnDisk = ReadForSave(Document, Path);
-    if (!MayOverwrite(Document, OnDisk, Prompts))
+    std::optional<std::string> Expected = Document.LastKnownText();
+    if (!Settle(Document, Path, Expected, Prompts))
         return;
     Apply(Document);
     const CopyPaths Copies = CopyPathsOf(Path);
-    MakeDefaultCopy(Copies, OnDisk, Prompts);
-    MakeBackupCopy(Copies, OnDisk);
-    WriteFile(Document, Path, *OnDisk);
+    MakeDefaultCopy(Copies, Expected, Prompts);
+    // The backup must hold exactly what the new content replaces.
+    do {
+        if (!Settle(Document, Path, Expected, Prompts))
+            return;
+        MakeBackupCopy(Copies, Expected);
+    } while (!WriteFile(Document, Path, *Expected));
     TellSaved(Prompts);
 }
 

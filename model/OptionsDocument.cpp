@@ -41,10 +41,6 @@ bool OptionsDocument::CanSetOptionState(std::string_view Name, bool Nested) cons
     return CanSetOptionStateAt(FBuffer, FIndex.Find(Name, Nested));
 }
 
-bool OptionsDocument::StillHolds(const std::string& OnDisk) const {
-    return OnDisk == FBuffer.LoadedText();
-}
-
 std::string OptionsDocument::BytesToWrite() const {
     return FBuffer.ToBytes();
 }

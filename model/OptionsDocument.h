@@ -31,8 +31,8 @@ public:
     // False when SetOptionState would find no define line of this option that it can rewrite.
     bool CanSetOptionState(std::string_view Name, bool Nested) const;
 
-    // True when OnDisk is what was last read or written.
-    bool StillHolds(const std::string& OnDisk) const;
+    // What the file held when it was last read or written.
+    const std::string& LastKnownText() const { return FBuffer.LoadedText(); }
     std::string BytesToWrite() const;
     // Bytes, from BytesToWrite, are now the file's content.
     void Written(std::string Bytes);

@@ -5,6 +5,7 @@
 #include "platform/FileIo.h"
 
 #include <QString>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -13,24 +14,34 @@
 
 namespace {
 
-// Records the file actions' prompts and answers their questions from a script (none left: No).
+// Records the file actions' prompts and answers their questions from a script (none left: No). OnShow
+// runs while a prompt is open, with the prompt's position in the log.
 class FakePrompts : public FilePrompts {
 public:
-    void Information(const QString& Text) override { Log.push_back("Information: " + Text.toStdString()); }
+    void Information(const QString& Text) override {
+        Log.push_back("Information: " + Text.toStdString());
+        Shown();
+    }
     bool Question(const QString& Text, bool DefaultYes) override {
         Log.push_back(std::string(DefaultYes ? "Question (Yes): " : "Question (No): ") + Text.toStdString());
+        Shown();
         if (Answers.empty())
             return false;
         const bool Answer = Answers.front();
         Answers.pop_front();
         return Answer;
     }
+    void Shown() {
+        if (OnShow)
+            OnShow(Log.size() - 1);
+    }
     std::vector<std::string> Log;
     std::deque<bool> Answers;
+    std::function<void(std::size_t)> OnShow;
 };
 
 const std::string Updated = "Information: Your Corvala options file has been updated";
-const std::string Changed = "Question (Yes): The options file has been changed by another program since it "
+const std::string Changed = "Question (No): The options file has been changed by another program since it "
                             "was loaded.\r\n\r\nDo you want to overwrite those changes?";
 const std::string DefaultCopyMade = "<def>"; // stands for the message naming the default copy
 const std::string IsFolder = "<folder>";
@@ -55,6 +66,7 @@ protected:
     void SetUp() override { ::setenv("XDG_CONFIG_HOME", (Config / "config").c_str(), 1); }
     void TearDown() override {
         SetFileFaultHook(nullptr);
+        Prompts.OnShow = nullptr;
         ::unsetenv("XDG_CONFIG_HOME");
     }
     // Save with TraceCalls ticked, as the window's write-back would; the exception's message, or "".
@@ -218,7 +230,7 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          {},
          "Cannot open file \"%path\". Input/output error",
          {{"o.inc", Original}}},
-        {"a change by another program while the new content is written is kept",
+        {"a change by another program while the new content is written is asked about, and kept on No",
          "o.inc",
          [&](const std::string& Dir) {
              SetFileFaultHook([Path = Dir + "/o.inc", this](FileStep Step, const std::string& At) {
@@ -230,9 +242,8 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          {},
          0,
          {},
-         {DefaultCopyMade},
-         "The options file was changed by another program during the save. That change is kept and your "
-         "changes were not written",
+         {DefaultCopyMade, Changed},
+         "",
          {{"o.inc", Theirs}, {"o.def", Original}, {"o.bak", Original}}},
         {"the default copy cannot be made",
          "o.inc",
@@ -305,6 +316,113 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
             ExpectedError.replace(At, 5, Path);
         EXPECT_EQ(Error, ExpectedError);
         EXPECT_EQ(FolderContents(Here.Path()), Case.Files);
+    }
+}
+
+// Another program saves the file at given moments of a Save: while a prompt is open, or just as the
+// backup is put in place. Whatever it wrote must survive in the file or in the backup.
+struct RaceCase {
+    const char* Label;
+    bool ChangedBeforeSave;       // the other program saved once before Save began
+    std::vector<int> WriteDuring; // prompt positions; -1 for the backup's rename
+    std::deque<bool> Answers;
+    std::vector<std::string> Prompts;
+    std::map<std::string, int> Files; // 0 the loaded text, -1 the saved one, n the n-th foreign write
+};
+CORVALA_PRINT_LABEL(RaceCase)
+
+TEST_F(SaveSequence, ChangesByAnotherProgramDuringSaveSurvive) {
+    const std::vector<RaceCase> Cases = {
+        {"while the default copy message is open, kept on No",
+         false,
+         {0},
+         {false},
+         {DefaultCopyMade, Changed},
+         {{"o.inc", 1}, {"o.def", 0}}},
+        {"while the default copy message is open, backed up on Yes",
+         false,
+         {0},
+         {true},
+         {DefaultCopyMade, Changed, Updated},
+         {{"o.inc", -1}, {"o.def", 0}, {"o.bak", 1}}},
+        {"while the question is open, asked again and kept on No",
+         true,
+         {0},
+         {true, false},
+         {Changed, Changed},
+         {{"o.inc", 2}}},
+        {"while the question is open, asked again and backed up on Yes",
+         true,
+         {0},
+         {true, true},
+         {Changed, Changed, DefaultCopyMade, Updated},
+         {{"o.inc", -1}, {"o.def", 2}, {"o.bak", 2}}},
+        {"while the message and then the question after it are open",
+         false,
+         {0, 1},
+         {true, true},
+         {DefaultCopyMade, Changed, Changed, Updated},
+         {{"o.inc", -1}, {"o.def", 0}, {"o.bak", 2}}},
+        {"as the backup is put in place, kept on No",
+         false,
+         {-1},
+         {false},
+         {DefaultCopyMade, Changed},
+         {{"o.inc", 1}, {"o.def", 0}, {"o.bak", 0}}},
+        {"as the backup is put in place, backed up again on Yes",
+         false,
+         {-1},
+         {true},
+         {DefaultCopyMade, Changed, Updated},
+         {{"o.inc", -1}, {"o.def", 0}, {"o.bak", 1}}},
+    };
+    for (const RaceCase& Case : Cases) {
+        SCOPED_TRACE(Case.Label);
+        TempDir Here;
+        const std::string Path = Here / "o.inc";
+        const auto Foreign = [&](int N) {
+            return Original + "{foreign write " + std::to_string(N) + "}\r\n";
+        };
+        int Writes = 0;
+        const auto WriteForeign = [&] { WriteAll(Path, Foreign(++Writes)); };
+        WriteAll(Path, Original);
+        ASSERT_TRUE(LoadOptionsFile(Document, Path));
+        if (Case.ChangedBeforeSave)
+            WriteForeign();
+        const auto During = [&](int Moment) {
+            return std::find(Case.WriteDuring.begin(), Case.WriteDuring.end(), Moment) !=
+                   Case.WriteDuring.end();
+        };
+        Prompts.Log.clear();
+        Prompts.Answers = Case.Answers;
+        Prompts.OnShow = [&](std::size_t At) {
+            if (During(static_cast<int>(At)))
+                WriteForeign();
+        };
+        bool RacedBackup = false;
+        SetFileFaultHook([&](FileStep Step, const std::string& At) {
+            if (Step == FileStep::Rename && At == Here / "o.bak" && During(-1) && !RacedBackup) {
+                RacedBackup = true;
+                WriteForeign();
+            }
+            return false;
+        });
+        EXPECT_EQ(SaveTicked(Path), "");
+        SetFileFaultHook(nullptr);
+        Prompts.OnShow = nullptr;
+
+        std::vector<std::string> Expected = Case.Prompts;
+        for (std::string& P : Expected)
+            if (P == DefaultCopyMade)
+                P = "Information: A copy of your original options file has been saved as \"" +
+                    (Here / "o.def") +
+                    "\".\r\nUse the Restore Options setting to revert your Corvala options file back to this "
+                    "version";
+        EXPECT_EQ(Prompts.Log, Expected);
+        std::map<std::string, std::string> Files;
+        for (const auto& [Name, What] : Case.Files)
+            Files[Name] = What == 0 ? Original : What < 0 ? Saved : Foreign(What);
+        EXPECT_EQ(FolderContents(Here.Path()), Files);
     }
 }
 

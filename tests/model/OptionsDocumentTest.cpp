@@ -31,20 +31,19 @@ TEST(OptionsDocument, AnswersFromItsTextAndRegistry) {
     EXPECT_EQ(Lines.front().substr(0, 10), "About two.");
 }
 
-TEST(OptionsDocument, TellsWhetherTheDiskStillHoldsWhatWasLastReadOrWritten) {
+TEST(OptionsDocument, KnowsWhatWasLastReadOrWritten) {
     TOptionsManager Registry;
     OptionsDocument Document(Registry);
     Document.Load("/x/a.inc", Text);
     Document.ScanGroups({"A", "B"}, "===");
-    EXPECT_TRUE(Document.StillHolds(Text));
+    EXPECT_EQ(Document.LastKnownText(), Text);
     Document.SetOptionState("One", true, false);
-    EXPECT_TRUE(Document.StillHolds(Text)); // a change not yet written is not on disk
+    EXPECT_EQ(Document.LastKnownText(), Text); // a change not yet written is not on disk
 
     std::string Bytes = Document.BytesToWrite();
     EXPECT_NE(Bytes.find("\n{$define One}\n"), std::string::npos);
     Document.Written(Bytes);
-    EXPECT_FALSE(Document.StillHolds(Text));
-    EXPECT_TRUE(Document.StillHolds(Bytes));
+    EXPECT_EQ(Document.LastKnownText(), Bytes);
     EXPECT_EQ(Document.SourcePath(), "/x/a.inc");
     TOptionList Options;
     Document.GetGroupOptions("A", Options);
