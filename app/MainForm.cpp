@@ -202,8 +202,12 @@ void TfrmMain::CreateControls() {
     SheetLayout->addWidget(mOptionsInc);
     PageControl1->addTab(TabSheet6, "CorvalaOptions.inc");
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int Index) {
-        if (!FSettingPage)
-            Guarded(this, [&] { PageControl1Change(Index); });
+        if (FSettingPage)
+            return;
+        Guarded(this, [&] {
+            PageControl1Change(Index);
+            ApplyTabOrder();
+        });
     });
 
     // A first start has no pages; say what to do instead of showing a blank area.
@@ -243,11 +247,12 @@ void TfrmMain::CreateFindBar() {
 }
 
 void TfrmMain::ApplyTabOrder() {
-    // The tabs, the page shown (its list, then its description), then the buttons.
+    // The tabs, the page shown (its list, then its description), then the buttons. Only the shown
+    // page's widgets can take focus, so the others need no place: ordering them all would cost time
+    // growing with the square of the pages.
     QList<QWidget*> Order{PageControl1->tabBar()};
-    for (int Index = 1; Index < PageControl1->count(); ++Index)
-        if (TfmBaseOption* Frame = FrameOfPage(Index))
-            Order << Frame->Inside().List << Frame->Inside().Description;
+    if (TfmBaseOption* Frame = BuiltFrameOfPage(PageControl1->currentIndex()))
+        Order << Frame->Inside().List << Frame->Inside().Description;
     Order << FindBar1->eFind << bOK << bCancel << bHelp << eIncLocation << bLoadOptions << bRestore;
     for (qsizetype I = 1; I < Order.size(); ++I)
         setTabOrder(Order[I - 1], Order[I]);
@@ -261,9 +266,10 @@ void TfrmMain::FormCreate() {
         new FixedFontOnShow(mOptionsInc);
         FHelpFile = ChangeFileExt(ApplicationFilePath(), ".chm");
         ArrangeFileRow();
-        // Hidden and disabled, so that Ctrl+Tab and Ctrl+Shift+Tab pass over it.
+        // Hidden, disabled so that Ctrl+Tab passes it, and empty for when it is the only page.
         PageControl1->setTabVisible(0, false);
         PageControl1->setTabEnabled(0, false);
+        mOptionsInc->hide();
         if (FStartFile && OpenStartFile())
             return;
         ReadLastPath();
@@ -364,7 +370,7 @@ void TfrmMain::showEvent(QShowEvent* Event) {
 
 TfrmMain::Probe TfrmMain::Inside() const {
     return {lOptionsFile, eIncLocation, bLoadOptions, PageControl1, lEmptyHint, mOptionsInc, bHelp,
-            bRestore,     bOK,          bCancel,      aLoad,        aSave,      aRestore,   FindBar1};
+            bRestore,     bOK,          bCancel,      aLoad,        aSave,      aRestore,    FindBar1};
 }
 
 std::string TfrmMain::IncLocation() const {
@@ -375,53 +381,73 @@ void TfrmMain::ReadLastPath() {
     eIncLocation->setText(DisplayPath(::ReadLastPath()));
 }
 
+namespace {
+
+// Pages added or removed in a batch: the page control is out of sight meanwhile, so its tab bar is
+// laid out and painted once at the end instead of once per page.
+class PageBatch {
+public:
+    explicit PageBatch(QTabWidget* Pages) : FPages(Pages), FWasHidden(Pages->isHidden()) {
+        FPages->setUpdatesEnabled(false);
+        FPages->hide();
+    }
+    ~PageBatch() {
+        FPages->setVisible(!FWasHidden);
+        FPages->setUpdatesEnabled(true);
+        FPages->update();
+    }
+    PageBatch(const PageBatch&) = delete;
+    PageBatch& operator=(const PageBatch&) = delete;
+
+private:
+    QTabWidget* FPages;
+    bool FWasHidden;
+};
+
+} // namespace
+
 void TfrmMain::ReloadOptions() {
     const std::string Path = IncLocation();
     if (!NamesAFileToLoad(Path))
         return;
-    PageControl1->setUpdatesEnabled(false);
-    try {
+    {
+        PageBatch Batch(PageControl1);
         ::LoadOptionsFile(FDocument, Path);
         BuildOptionPages();
-    } catch (...) {
-        PageControl1->setUpdatesEnabled(true);
-        PageControl1->update();
-        throw;
     }
-    PageControl1->setUpdatesEnabled(true);
-    PageControl1->update();
     FitTabCaptions();
+    ShowFirstPage();
+}
+
+void TfrmMain::ShowFirstPage() {
+    // Set from code, so the change handler stays out of it.
     FSettingPage = true;
-    if (PageControl1->count() > 1)
+    if (PageControl1->count() > 1) {
+        FrameOfPage(1);
         PageControl1->setCurrentIndex(1);
+    }
     FSettingPage = false;
+    ApplyTabOrder();
+    ShowEmptyHint();
+    UpdateUnsavedMarks();
 }
 
 void TfrmMain::BuildOptionPages() {
     std::vector<std::string> Names;
     GetOptionsManager().GetGroupNames(Names);
+    // The tab bar lays out all its shown tabs on every insert; tabs added hidden and shown together
+    // keep that to one pass, however many groups there are. A page gets its frame when first asked
+    // for, so a start with thousands of groups builds the one page it shows.
+    const int First = PageControl1->count();
     for (const std::string& Name : Names) {
-        auto* Sheet = new QWidget;
         QString Caption = DisplayText(Name);
-        const int Tab = PageControl1->addTab(Sheet, QString(Caption).replace('&', "&&"));
+        const int Tab = PageControl1->addTab(new QWidget, QString(Caption).replace('&', "&&"));
+        PageControl1->setTabVisible(Tab, false);
         PageControl1->setTabToolTip(Tab, Caption); // the caption may be shortened to fit
-        TfmBaseOption* Frame = CreateOptionFrame(Sheet);
-        Frame->SetGroupName(Name);
-        Frame->SetHost(this);
-        Frame->SelectFirstOption();
-        connect(Frame, &TfmBaseOption::RowsChanged, this, [this] { UpdateUnsavedMarks(); });
-        ApplySplit(*Frame);
-        connect(Frame->Inside().Splitter, &QSplitter::splitterMoved, this, [this, Frame](int Position) {
-            // One split for every page, so that a tab change does not move it.
-            FSplit = Position;
-            for (int Index = 1; Index < PageControl1->count(); ++Index)
-                if (TfmBaseOption* Other = FrameOfPage(Index); Other && Other != Frame)
-                    ApplySplit(*Other);
-        });
+        FPageGroups.push_back(Name);
     }
-    ApplyTabOrder();
-    ShowEmptyHint();
-    UpdateUnsavedMarks();
+    for (int Tab = First; Tab < PageControl1->count(); ++Tab)
+        PageControl1->setTabVisible(Tab, true);
 }
 
 void TfrmMain::ApplySplit(TfmBaseOption& Frame) {
@@ -439,7 +465,7 @@ void TfrmMain::UpdateUnsavedMarks() {
     QTabBar* Tabs = PageControl1->tabBar();
     bool Unsaved = false;
     for (int Index = 1; Index < PageControl1->count(); ++Index) {
-        const TfmBaseOption* Frame = FrameOfPage(Index);
+        const TfmBaseOption* Frame = BuiltFrameOfPage(Index); // a page never built holds no change
         const bool Marked = Frame && Frame->HasModifiedRows();
         QWidget* Mark = Tabs->tabButton(Index, QTabBar::RightSide);
         if (Marked && !Mark) {
@@ -459,7 +485,7 @@ void TfrmMain::UpdateUnsavedMarks() {
 
 bool TfrmMain::HasUnsavedChanges() const {
     for (int Index = 1; Index < PageControl1->count(); ++Index)
-        if (const TfmBaseOption* Frame = FrameOfPage(Index); Frame && Frame->HasModifiedRows())
+        if (const TfmBaseOption* Frame = BuiltFrameOfPage(Index); Frame && Frame->HasModifiedRows())
             return true;
     return false;
 }
@@ -472,23 +498,45 @@ TfmBaseOption* TfrmMain::CreateOptionFrame(QWidget* Sheet) {
     Layout->setContentsMargins(3, 3, 3, 3);
     auto* Frame = new TfmBaseOption(Sheet);
     Layout->addWidget(Frame);
+    Frame->show(); // at once: the sheet may already be on screen, and Tab must reach the list
     return Frame;
 }
 
-TfmBaseOption* TfrmMain::FrameOfPage(int Index) const {
+TfmBaseOption* TfrmMain::BuiltFrameOfPage(int Index) const {
     QWidget* Page = PageControl1->widget(Index);
     return Page ? Page->findChild<TfmBaseOption*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+TfmBaseOption* TfrmMain::FrameOfPage(int Index) {
+    if (TfmBaseOption* Built = BuiltFrameOfPage(Index))
+        return Built;
+    if (Index < 1 || static_cast<std::size_t>(Index) > FPageGroups.size())
+        return nullptr;
+    TfmBaseOption* Frame = CreateOptionFrame(PageControl1->widget(Index));
+    Frame->SetGroupName(FPageGroups[static_cast<std::size_t>(Index) - 1]);
+    Frame->SetHost(this);
+    Frame->SelectFirstOption();
+    connect(Frame, &TfmBaseOption::RowsChanged, this, [this] { UpdateUnsavedMarks(); });
+    ApplySplit(*Frame);
+    connect(Frame->Inside().Splitter, &QSplitter::splitterMoved, this, [this, Frame](int Position) {
+        // One split for every page, so that a tab change does not move it; pages built later take it then.
+        FSplit = Position;
+        for (int Other = 1; Other < PageControl1->count(); ++Other)
+            if (TfmBaseOption* Page = BuiltFrameOfPage(Other); Page && Page != Frame)
+                ApplySplit(*Page);
+    });
+    return Frame;
+}
+
 void TfrmMain::ClearOptionPages() {
     FSettingPage = true;
-    for (int Index = PageControl1->count() - 1; Index >= 0; --Index) {
-        if (TfmBaseOption* Frame = FrameOfPage(Index)) {
-            QWidget* Page = PageControl1->widget(Index);
-            delete Frame;
-            PageControl1->removeTab(Index);
-            delete Page;
-        }
+    {
+        PageBatch Batch(PageControl1);
+        // Taken from the end with the tab bar out of sight, no tab after the removed one needs placing.
+        PageControl1->setCurrentIndex(0);
+        while (PageControl1->count() > 1)
+            delete PageControl1->widget(PageControl1->count() - 1);
+        FPageGroups.clear();
     }
     FSettingPage = false;
     ShowEmptyHint();
@@ -498,6 +546,11 @@ void TfrmMain::ClearOptionPages() {
 }
 
 void TfrmMain::PageControl1Change(int Index) {
+    // The raw-text page is for no one's eyes; whatever path led to it goes to the first group instead.
+    if (Index == 0 && PageControl1->count() > 1) {
+        PageControl1->setCurrentIndex(1);
+        return;
+    }
     if (TfmBaseOption* Frame = FrameOfPage(Index))
         Frame->SelectFirstOption();
 }
@@ -537,16 +590,17 @@ void TfrmMain::LoadOptionsFile() {
 void TfrmMain::SaveOptionsFile() {
     WindowPrompts Prompts(this);
     ::SaveOptionsFile(FDocument, IncLocation(), Prompts, [this](OptionsDocument&) {
+        // A page never shown holds no change of the user's.
         for (int Index = 1; Index < PageControl1->count(); ++Index)
-            if (TfmBaseOption* Frame = FrameOfPage(Index))
+            if (TfmBaseOption* Frame = BuiltFrameOfPage(Index))
                 Frame->SaveOptions();
     });
     // Only when the text in memory is the file's (it was written, or held nothing new) do the rows
     // learn what the file holds now; after a refused or failed Save they stay marked.
-    if (!FDocument.StillHolds(FDocument.BytesToWrite()))
+    if (FDocument.LastKnownText() != FDocument.BytesToWrite())
         return;
     for (int Index = 1; Index < PageControl1->count(); ++Index)
-        if (TfmBaseOption* Frame = FrameOfPage(Index))
+        if (TfmBaseOption* Frame = BuiltFrameOfPage(Index)) // a page built later reads them then
             Frame->RereadStoredStates();
 }
 
@@ -591,6 +645,7 @@ std::vector<TfrmMain::FoundRow> TfrmMain::FindMatches() {
     const QString Text = FindBar1->Text();
     if (Text.isEmpty())
         return {};
+    // Find reads every page's rows, so it builds the pages not shown yet.
     if (FFindEntries.empty())
         for (int Index = 1; Index < PageControl1->count(); ++Index)
             if (const TfmBaseOption* Frame = FrameOfPage(Index))

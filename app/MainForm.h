@@ -45,6 +45,7 @@ public:
 
     void ReloadOptions();
     void BuildOptionPages();
+    void ShowFirstPage();
     void ClearOptionPages();
 
     void LoadOptionsFile();
@@ -64,8 +65,10 @@ public:
     void FindPrevious();
     void CloseFind();
 
-    // The option page frame at a page index, or nullptr for the raw-text page.
-    TfmBaseOption* FrameOfPage(int Index) const;
+    // The option page frame at a page index, made when first asked for; nullptr for the raw-text page.
+    TfmBaseOption* FrameOfPage(int Index);
+    // The same, but nullptr for a page whose frame was never made.
+    TfmBaseOption* BuiltFrameOfPage(int Index) const;
     // The path field's text as the file system's bytes.
     std::string IncLocation() const;
     const RawTextBuffer& Buffer() const { return FDocument.Buffer(); }
@@ -164,6 +167,7 @@ private:
     FindBar* FindBar1;
 
     OptionsDocument FDocument;
+    std::vector<std::string> FPageGroups; // the group of each option page, from page 1 on
     std::string FHelpFile;
     AnchorLayout FLayout;
     QSize FMinimumWindow;

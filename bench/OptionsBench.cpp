@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -92,16 +93,20 @@ public:
 // A window over a generated file in a folder of its own, with its own settings folder.
 class WindowOnFile {
 public:
-    explicit WindowOnFile(int Scale) {
+    explicit WindowOnFile(int Scale) : WindowOnFile(GeneratedFile(Scale), "") { Open(); }
+    // Files written, no window yet.
+    WindowOnFile(const std::string& OptionsFile, const std::string& Settings) {
         char Pattern[] = "/tmp/corvala-bench-XXXXXX";
         FFolder = ::mkdtemp(Pattern);
         ::setenv("XDG_CONFIG_HOME", (FFolder / "config").c_str(), 1);
         FPath = (FFolder / "CorvalaOptions.inc").string();
-        std::ofstream(FPath, std::ios::binary) << GeneratedFile(Scale);
+        std::ofstream(FPath, std::ios::binary) << OptionsFile;
         std::filesystem::create_directories(FFolder / "config/Tarnwick/CorvalaGui");
         std::ofstream(FFolder / "config/Tarnwick/CorvalaGui/options.ini")
-            << "[General]\npath=" << FPath << "\n";
+            << Settings << "[General]\npath=" << FPath << "\n";
         SetAppDialogs(&FDialogs);
+    }
+    void Open() {
         Window = std::make_unique<TfrmMain>();
         Window->show();
         QApplication::processEvents();
@@ -184,6 +189,31 @@ void BM_CliSet(benchmark::State& State) {
     }
 }
 
+// Start-up and Load with one page per group, for thousands of groups.
+void BM_StartManyGroups(benchmark::State& State) {
+    const ManyGroups Files = GenerateManyGroups(static_cast<int>(State.range(0)));
+    WindowOnFile On(Files.OptionsFile, Files.SettingsFile);
+    for (auto _ : State) {
+        On.Open();
+        if (On.Window->Inside().Pages->count() != State.range(0) + 1)
+            State.SkipWithError("the groups did not all get a page");
+        State.PauseTiming();
+        On.Window.reset();
+        State.ResumeTiming();
+    }
+}
+
+void BM_ReloadManyGroups(benchmark::State& State) {
+    const ManyGroups Files = GenerateManyGroups(static_cast<int>(State.range(0)));
+    WindowOnFile On(Files.OptionsFile, Files.SettingsFile);
+    On.Open();
+    for (auto _ : State) {
+        On.Window->ClearOptionPages();
+        On.Window->ReloadOptions();
+        QApplication::processEvents();
+    }
+}
+
 BENCHMARK(BM_Pipeline)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PipelineWithoutIndex)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
@@ -191,6 +221,8 @@ BENCHMARK(BM_Reload)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliList)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliSet)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartManyGroups)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReloadManyGroups)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Prints the usual table and keeps the median of each benchmark for the ratios line.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -60,3 +60,20 @@ std::string GenerateOptionsFile(int Scale, unsigned Seed) {
     Text += "{$ifdef Anything}\r\n  {$define Derived}\r\n{$endif}\r\n";
     return Text;
 }
+
+ManyGroups GenerateManyGroups(int Groups) {
+    ManyGroups Result;
+    Result.SettingsFile = "[OptionName]\r\n";
+    Result.OptionsFile = "{\r\nMany small groups, generated for the benchmarks.\r\n}\r\n\r\n";
+    for (int G = 0; G < Groups; ++G) {
+        const std::string Name = "Group " + std::to_string(G) + " Options";
+        const std::string Option = "Setting" + std::to_string(G);
+        Result.SettingsFile += Name + "=\r\n";
+        Result.OptionsFile += "{----------" + Name + "----------}\r\n\r\n{Turns " + Option + " on.}\r\n" +
+                              (G % 2 ? "{$define " : "{.$define ") + Option + "}\r\n\r\n  {Only with " +
+                              Option + ".}\r\n  {.$define " + Option + "Too}\r\n\r\n";
+    }
+    Result.SettingsFile += "[Delimiter]\r\nText=---Option Grouping---\r\n";
+    Result.OptionsFile += "{----------Option Grouping----------}\r\n";
+    return Result;
+}

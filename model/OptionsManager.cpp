@@ -17,11 +17,23 @@ void TOptionsManager::AddOption(std::string_view GroupName, std::string_view Opt
     Group->AddOption(OptionName, Nested);
 }
 
+namespace {
+
+std::string Folded(std::string_view Name) {
+    std::string Key(Name);
+    for (char& C : Key)
+        if (C >= 'a' && C <= 'z')
+            C = static_cast<char>(C - 'a' + 'A');
+    return Key;
+}
+
+} // namespace
+
 const TOptionsManagerItem* TOptionsManager::FindGroup(std::string_view GroupName) const {
-    for (const auto& Group : FGroups)
-        if (SameTextAscii(Group->GroupName, GroupName))
-            return Group.get();
-    return nullptr;
+    for (; FIndexed < FGroups.size(); ++FIndexed)
+        FByName.try_emplace(Folded(FGroups[FIndexed]->GroupName), FGroups[FIndexed].get());
+    const auto Found = FByName.find(Folded(GroupName));
+    return Found == FByName.end() ? nullptr : Found->second;
 }
 
 TOptionsManagerItem* TOptionsManager::FindGroup(std::string_view GroupName) {
@@ -41,6 +53,8 @@ void TOptionsManager::GetGroupNames(std::vector<std::string>& List) const {
 
 void TOptionsManager::Clear() {
     FGroups.clear();
+    FByName.clear();
+    FIndexed = 0;
 }
 
 TOptionsManager& GetOptionsManager() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // One entry of an option list: the option name with the nested flag as its attached value.
@@ -45,6 +46,10 @@ public:
 
 private:
     std::vector<std::unique_ptr<TOptionsManagerItem>> FGroups;
+    // Folded name to the first group of that name, for the groups up to FIndexed; filled as lookups
+    // need it, so that thousands of groups are found without a walk over all of them.
+    mutable std::unordered_map<std::string, TOptionsManagerItem*> FByName;
+    mutable std::size_t FIndexed = 0;
 };
 
 // The process-wide registry, created at the first call and freed at program end.
