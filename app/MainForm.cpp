@@ -374,11 +374,19 @@ TfrmMain::Probe TfrmMain::Inside() const {
 }
 
 std::string TfrmMain::IncLocation() const {
-    return PathBytes(eIncLocation->text());
+    // The field shows a decoding, which loses bytes that are not UTF-8; the bytes it was set from
+    // stay the path while it shows them.
+    const QString Shown = eIncLocation->text();
+    return Shown == DisplayPath(FIncPath) ? FIncPath : PathBytes(Shown);
+}
+
+void TfrmMain::SetIncLocation(const std::string& Path) {
+    FIncPath = Path;
+    eIncLocation->setText(DisplayPath(Path));
 }
 
 void TfrmMain::ReadLastPath() {
-    eIncLocation->setText(DisplayPath(::ReadLastPath()));
+    SetIncLocation(::ReadLastPath());
 }
 
 namespace {
@@ -582,7 +590,7 @@ void TfrmMain::LoadOptionsFile() {
     if (!Chosen)
         return;
     ClearOptionPages();
-    eIncLocation->setText(*Chosen);
+    SetIncLocation(PathBytes(*Chosen));
     RememberLastPath(IncLocation());
     ReloadOptions();
 }
@@ -613,7 +621,7 @@ void TfrmMain::RestoreOptionsFile() {
 void TfrmMain::OpenOptionsFile(const std::string& Path, bool Remember) {
     CheckReadable(Path);
     ClearOptionPages();
-    eIncLocation->setText(DisplayPath(Path));
+    SetIncLocation(Path);
     if (Remember)
         RememberLastPath(Path);
     ReloadOptions();

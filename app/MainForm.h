@@ -71,6 +71,7 @@ public:
     TfmBaseOption* BuiltFrameOfPage(int Index) const;
     // The path field's text as the file system's bytes.
     std::string IncLocation() const;
+    void SetIncLocation(const std::string& Path);
     const RawTextBuffer& Buffer() const { return FDocument.Buffer(); }
     const std::string& HelpFile() const { return FHelpFile; }
 
@@ -167,6 +168,7 @@ private:
     FindBar* FindBar1;
 
     OptionsDocument FDocument;
+    std::string FIncPath;                 // the bytes behind the path field's text
     std::vector<std::string> FPageGroups; // the group of each option page, from page 1 on
     std::string FHelpFile;
     AnchorLayout FLayout;

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <algorithm>
 
 namespace {
 // Longer texts are cut for display only; the bytes stay whole.
@@ -77,8 +78,15 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
             [this] { Guarded(this, [this] { aCheckNoneExecute(); }); });
     connect(ListBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& At) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(At)); });
-    connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { Guarded(this, [this] { ListBox1Click(); }); });
+    connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        // Ctrl+click and Ctrl+Space would leave no row selected, and Space nothing to toggle.
+        if (!ListBox1->selectionModel()->hasSelection() && RowCount() > 0) {
+            const int Row = std::clamp(ListBox1->currentIndex().row(), 0, RowCount() - 1);
+            ListBox1->selectionModel()->select(FRows->index(Row), QItemSelectionModel::Select);
+            return; // selected again, which calls this once more
+        }
+        Guarded(this, [this] { ListBox1Click(); });
+    });
     // Every toggle, whatever its source, passes through the rows.
     connect(FRows, &QAbstractItemModel::dataChanged, this, &TfmBaseOption::RowsChanged);
 

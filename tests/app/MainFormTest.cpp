@@ -1,5 +1,6 @@
 #include "AppSupport.h"
 #include "WidgetSupport.h"
+#include "platform/FileIo.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -66,6 +69,82 @@ TEST_F(WindowTest, TabCaptionShowsAnAmpersandAndItsTooltipTheWholeName) {
     EXPECT_EQ(Window->Inside().Pages->tabText(1), "Salt && Pepper"); // shown as one "&", no mnemonic
     EXPECT_EQ(Window->Inside().Pages->tabToolTip(1), "Salt & Pepper");
     EXPECT_EQ(Page(1).Item(0).Name, "Salted");
+}
+
+TEST_F(WindowTest, StoredPathThatIsNotUtf8LoadsAndSavesUnderItsOwnBytes) {
+    const std::string Path = CopyFixture("caf\xe9.inc");
+    StorePath(Path);
+    Open();
+    EXPECT_EQ(TabCaptions(), FixtureTabs);
+    EXPECT_EQ(Window->IncLocation(), Path);
+    Window->Inside().SaveAction->trigger();
+    EXPECT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Information", "Information"}));
+    std::set<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Dir.Path()))
+        Names.insert(Entry.path().filename().string());
+    EXPECT_EQ(Names, (std::set<std::string>{"caf\xe9.inc", "caf\xe9.def", "caf\xe9.bak", "config"}));
+}
+
+// Whatever leads there, the raw-text page never shows, and an option page is current while there is one.
+TEST_F(WindowTest, RawTextPageNeverShows) {
+    const std::string Plain = Dir / "plain.inc";
+    WriteAll(Plain, "no groups here\r\n");
+    const std::string Unreadable = Dir / "locked.inc";
+    WriteAll(Unreadable, "---Debugging Options---\r\n{$define Locked}\r\n");
+    struct Step {
+        const char* Label;
+        std::function<void(TfrmMain&)> Run;
+        int Current; // expected page, -1 for any
+    };
+    const auto Key = [](Qt::Key K, Qt::KeyboardModifiers Mods) {
+        return [=](TfrmMain& W) { QTest::keyClick(W.Inside().Pages, K, Mods); };
+    };
+    const std::vector<Step> Steps = {
+        {"the last page", [](TfrmMain& W) { W.Inside().Pages->setCurrentIndex(5); }, 5},
+        {"Ctrl+Tab from the last page", Key(Qt::Key_Tab, Qt::ControlModifier), 1},
+        {"Ctrl+Shift+Tab from the first page", Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier),
+         5},
+        {"set to the raw page from code", [](TfrmMain& W) { W.Inside().Pages->setCurrentIndex(0); }, 1},
+        {"a reload",
+         [](TfrmMain& W) {
+             W.ClearOptionPages();
+             W.ReloadOptions();
+         },
+         1},
+        {"a file without groups after one with groups", [](TfrmMain& W) { W.Inside().LoadAction->trigger(); },
+         0},
+        {"a Load that fails once the pages are cleared",
+         [](TfrmMain& W) { W.Inside().LoadAction->trigger(); }, 0},
+    };
+    StorePath(CopyFixture());
+    Dialogs.OpenAnswers = {QString::fromStdString(Plain), QString::fromStdString(Unreadable)};
+    Open();
+    SetFileFaultHook(
+        [&](FileStep S, const std::string& At) { return S == FileStep::Read && At == Unreadable; });
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Label);
+        S.Run(*Window);
+        QApplication::processEvents();
+        EXPECT_EQ(Window->Inside().Pages->currentIndex(), S.Current);
+        EXPECT_FALSE(Window->Inside().RawText->isVisible());
+    }
+    SetFileFaultHook(nullptr);
+}
+
+TEST_F(WindowTest, ListKeepsItsSelectionUnderCtrl) {
+    StorePath(CopyFixture());
+    Open();
+    QListView* List = Page(1).Inside().List;
+    List->setFocus();
+    List->setCurrentIndex(List->model()->index(1, 0));
+    QTest::keyClick(List, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(Page(1).SelectedRow(), 1) << "Ctrl+Space";
+    const QRect Row = List->visualRect(List->model()->index(1, 0));
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, Qt::ControlModifier, Row.center() + QPoint(40, 0));
+    EXPECT_EQ(Page(1).SelectedRow(), 1) << "Ctrl+click";
+    const bool Before = Page(1).Item(1).Checked;
+    QTest::keyClick(List, Qt::Key_Space);
+    EXPECT_NE(Page(1).Item(1).Checked, Before) << "Space still toggles the selected row";
 }
 
 TEST_F(WindowTest, StoredPathOfADeletedFileShowsThePathOnly) {
