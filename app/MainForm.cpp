@@ -377,12 +377,12 @@ std::string TfrmMain::IncLocation() const {
     // The field shows a decoding, which loses bytes that are not UTF-8; the bytes it was set from
     // stay the path while it shows them.
     const QString Shown = eIncLocation->text();
-    return Shown == DisplayPath(FIncPath) ? FIncPath : PathBytes(Shown);
+    return Shown == DisplayText(FIncPath) ? FIncPath : PathBytes(Shown);
 }
 
 void TfrmMain::SetIncLocation(const std::string& Path) {
     FIncPath = Path;
-    eIncLocation->setText(DisplayPath(Path));
+    eIncLocation->setText(DisplayText(Path)); // a Latin-1 name reads as such, not as replacement marks
 }
 
 void TfrmMain::ReadLastPath() {
