@@ -540,10 +540,11 @@ void TfrmMain::ClearOptionPages() {
     FSettingPage = true;
     {
         PageBatch Batch(PageControl1);
-        // Taken from the end with the tab bar out of sight, no tab after the removed one needs placing.
+        // With the tab bar out of sight nothing is laid out per tab, and a page near the front is
+        // found at once in the page list.
         PageControl1->setCurrentIndex(0);
         while (PageControl1->count() > 1)
-            delete PageControl1->widget(PageControl1->count() - 1);
+            delete PageControl1->widget(1);
         FPageGroups.clear();
     }
     FSettingPage = false;
