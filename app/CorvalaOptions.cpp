@@ -1,3 +1,4 @@
+#include "app/AppIdentity.h"
 #include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "platform/Dialogs.h"
@@ -5,7 +6,6 @@
 #include "platform/Process.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <algorithm>
 #include <cstdio>
 
@@ -44,14 +44,7 @@ int main(int argc, char* argv[]) {
         std::none_of(Given.begin(), Given.end(), [](const std::string& A) { return A.starts_with('-'); }))
         return Refused(Early, Program);
     QApplication Application(argc, argv);
-    QApplication::setApplicationName("CorvalaOptions");
-    // The desktop matches the window to its entry and icon by this name.
-    QGuiApplication::setDesktopFileName("org.tarnwick.CorvalaOptions");
-    // The installed theme icon when there is one; the built-in drawings when run from the build tree.
-    QIcon Own;
-    for (int Size : {16, 24, 32, 48})
-        Own.addFile(QString(":/icons/org.tarnwick.CorvalaOptions-%1.png").arg(Size), QSize(Size, Size));
-    QApplication::setWindowIcon(QIcon::fromTheme("org.tarnwick.CorvalaOptions", Own));
+    SetApplicationIdentity();
     // The toolkit has taken its own options out of argv by now.
     const CommandLine Line = ParseCommandLine(Arguments(argc, argv));
     if (Answered(Line, Program))
