@@ -327,7 +327,14 @@ void TfrmMain::ApplyMinimumWindowSize() {
 
 void TfrmMain::FitTabCaptions() {
     const QTabBar* Bar = PageControl1->tabBar();
-    const int Missing = Bar->sizeHint().width() - Bar->width();
+    // Room for the unsaved marker beside every caption, so that a mark appearing later shortens none;
+    // the tab bar puts 4 pixels beside a tab's button.
+    const int MarkRoom = QLabel(UnsavedMarker).sizeHint().width() + 4;
+    int Unmarked = 0;
+    for (int Index = 0; Index < Bar->count(); ++Index)
+        Unmarked += Bar->isTabVisible(Index) && !Bar->tabButton(Index, QTabBar::RightSide) ? 1 : 0;
+    const int Missing = Bar->sizeHint().width() + Unmarked * MarkRoom - Bar->width();
+
     if (Missing <= 0 || !PageControl1->isVisible())
         return;
     int Width = width() + Missing;

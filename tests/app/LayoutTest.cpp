@@ -83,6 +83,16 @@ TEST_F(Layout, DefaultGroupsShowEveryCaptionWholeAndKeepTheDesignHeight) {
     EXPECT_TRUE(CutCaptions().empty()) << CutCaptions().front();
     EXPECT_GE(Window->width(), 626);
     EXPECT_EQ(Window->height(), 366);
+    // Every tab marked as holding unsaved rows: the markers still fit beside whole captions.
+    QTabBar* Bar = Window->Inside().Pages->tabBar();
+    for (int I = 1; I < Bar->count(); ++I) {
+        Page(I).Inside().CheckAll->trigger();
+        if (!Bar->tabButton(I, QTabBar::RightSide))
+            Page(I).Inside().CheckNone->trigger();
+        ASSERT_TRUE(Bar->tabButton(I, QTabBar::RightSide)) << I;
+    }
+    QApplication::processEvents();
+    EXPECT_LE(Bar->sizeHint().width(), Bar->width());
     // Everything right of the page control follows the wider window.
     EXPECT_EQ(Window->Inside().Close->geometry().right(), Window->width() - 9);
     EXPECT_EQ(Window->Inside().Pages->geometry().right(), Window->width() - 9);
