@@ -604,6 +604,22 @@ void TfrmMain::LoadOptionsFile() {
 }
 
 void TfrmMain::SaveOptionsFile() {
+    // A change the file cannot take would be lost while Save reports success; refuse it before
+    // anything is written, naming each such row.
+    std::vector<std::string> Stuck;
+    for (int Index = 1; Index < PageControl1->count(); ++Index)
+        if (const TfmBaseOption* Frame = BuiltFrameOfPage(Index))
+            for (int Row = 0; Row < Frame->RowCount(); ++Row)
+                if (const TOptionItem& Option = Frame->Item(Row);
+                    Option.Modified() && !FDocument.CanSetOptionState(Option.Name, Option.Nested))
+                    Stuck.push_back("\"" + Option.Name + "\"");
+    if (!Stuck.empty()) {
+        std::string Names = Stuck.front();
+        for (std::size_t I = 1; I < Stuck.size(); ++I)
+            Names += ", " + Stuck[I];
+        throw Exception(std::string("Nothing was saved. The define ") +
+                        (Stuck.size() == 1 ? "line of " : "lines of ") + Names + " cannot be rewritten");
+    }
     WindowPrompts Prompts(this);
     ::SaveOptionsFile(FDocument, IncLocation(), Prompts, [this](OptionsDocument&) {
         // A page never shown holds no change of the user's.

@@ -136,6 +136,41 @@ TEST_F(UnsavedChanges, RefusedOrFailedSaveKeepsTheMarks) {
     EXPECT_FALSE(Window->isWindowModified());
 }
 
+// A changed row whose define line cannot be rewritten stops Save before anything is written, and the
+// error names each such row; rows of other pages keep their changes too.
+TEST_F(UnsavedChanges, SaveOfRowsTheirLinesCannotTakeIsRefusedNamingThem) {
+    OpenFixture();
+    std::string Text = Original;
+    Text.replace(Text.find("{$define BigSteps}"), 18, "{$define\tBigSteps}");
+    Text.replace(Text.find("{.$define TraceCalls}"), 21, "{.$define\tTraceCalls}");
+    WriteAll(Path, Text);
+    Press(Qt::Key_F5);
+    // With no space in the line, the row's name is the whole line up to its brace.
+    ASSERT_EQ(Page(1).Item(3).Name, "{$define\tBigSteps");
+    ASSERT_EQ(Page(2).Item(2).Name, "{.$define\tTraceCalls");
+    Toggle(1, 3);
+    Toggle(2, 2);
+    Toggle(3, 0);
+    Window->Inside().SaveAction->trigger();
+    ASSERT_EQ(Dialogs.Kinds(), std::vector<std::string>{"ErrorBox"});
+    EXPECT_EQ(
+        Dialogs.Log[0].Text.toStdString(),
+        "Nothing was saved. The define lines of \"{$define\tBigSteps\", \"{.$define\tTraceCalls\" cannot be "
+        "rewritten.");
+    EXPECT_EQ(ReadAll(Path), Text);
+    EXPECT_FALSE(std::filesystem::exists(Dir / "CorvalaOptions.def"));
+    EXPECT_FALSE(std::filesystem::exists(Dir / "CorvalaOptions.bak"));
+    EXPECT_EQ(MarkedTabs(), (std::vector<int>{1, 2, 3}));
+
+    // Toggled back, the row is no change to write, and the rest saves.
+    Dialogs.Log.clear();
+    Toggle(1, 3);
+    Toggle(2, 2);
+    Window->Inside().SaveAction->trigger();
+    EXPECT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Information", "Information"}));
+    EXPECT_TRUE(MarkedTabs().empty());
+}
+
 // The name part of a row as drawn, without the check box.
 QImage RowText(TfmBaseOption& Frame, int Row) {
     QListView* List = Frame.Inside().List;
