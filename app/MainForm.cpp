@@ -71,7 +71,9 @@ QString WithShortcut(const QString& Hint, const QKeySequence& Key) {
 std::optional<std::string> DroppedFile(const QMimeData* Data) {
     if (!Data || !Data->hasUrls() || Data->urls().size() != 1 || !Data->urls().front().isLocalFile())
         return std::nullopt;
-    return PathBytes(Data->urls().front().toLocalFile());
+    // The URL's own bytes: its local file, decoded and encoded again, would lose a name that is not UTF-8.
+    return QByteArray::fromPercentEncoding(Data->urls().front().path(QUrl::FullyEncoded).toLatin1())
+        .toStdString();
 }
 
 void CheckReadable(const std::string& Path) {
@@ -655,11 +657,7 @@ void TfrmMain::ReloadFromDisk() {
     const std::string Path = IncLocation();
     if (Path.empty())
         return;
-    if (HasUnsavedChanges() &&
-        !AppDialogs().WarningYesNo(this,
-                                   "Your changes have not been saved.\r\n\r\nDo you want to read the "
-                                   "options file again from disk and drop them?",
-                                   false))
+    if (!MayDropChanges("Do you want to read the options file again from disk and drop them?"))
         return;
     // The user stays where they were: same tab, same row.
     const int Page = PageControl1->currentIndex();
@@ -671,6 +669,11 @@ void TfrmMain::ReloadFromDisk() {
         if (TfmBaseOption* Frame = FrameOfPage(Page); Frame && Row >= 0 && Row < Frame->RowCount())
             Frame->SelectRow(Row);
     }
+}
+
+bool TfrmMain::MayDropChanges(const QString& Question) {
+    return !HasUnsavedChanges() ||
+           AppDialogs().WarningYesNo(this, "Your changes have not been saved.\r\n\r\n" + Question, false);
 }
 
 std::vector<TfrmMain::FoundRow> TfrmMain::FindMatches() {
@@ -775,7 +778,13 @@ void TfrmMain::dropEvent(QDropEvent* Event) {
         return;
     Event->acceptProposedAction();
     // Opened once the drop is over: an error box inside the drop would hold the dragging program.
-    QTimer::singleShot(0, this, [this, File = *Path] { Guarded(this, [&] { OpenOptionsFile(File); }); });
+    QTimer::singleShot(0, this, [this, File = *Path] {
+        Guarded(this, [&] {
+            // A drop comes easier than a Load, so changed rows are not lost to it without a question.
+            if (MayDropChanges("Do you want to open \"" + DisplayText(File) + "\" and drop them?"))
+                OpenOptionsFile(File);
+        });
+    });
 }
 
 WindowPlacement TfrmMain::CurrentPlacement() const {

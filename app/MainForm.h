@@ -138,6 +138,8 @@ private:
     void CreateFindBar();
     bool OpenStartFile();
     void UpdateUnsavedMarks();
+    // True when no row is changed, or the user agrees to drop the changes (No is the default answer).
+    bool MayDropChanges(const QString& Question);
     std::vector<FoundRow> FindMatches();
     void FindStep(bool Forward);
     void ShowFound(const FoundRow& Found, std::size_t Number, std::size_t Count);

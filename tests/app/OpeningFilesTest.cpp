@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 
 #include <QDropEvent>
+#include <QListView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -109,6 +110,49 @@ TEST_F(OpeningFiles, OneDroppedFileIsLoadedAndRememberedOthersAreRefused) {
     ASSERT_TRUE(Drop({QUrl::fromLocalFile(QString::fromStdString(Dir / "gone.inc"))}));
     ASSERT_EQ(Dialogs.Kinds(), std::vector<std::string>{"ErrorBox"});
     EXPECT_EQ(Window->IncLocation(), Other) << "a failed drop keeps the open file";
+    EXPECT_EQ(TabCaptions().size(), 5u);
+}
+
+// A drop replaces the rows as Load does, but asks first when some are changed; No keeps them.
+TEST_F(OpeningFiles, DropOverChangedRowsAsksFirst) {
+    OpenFixture();
+    const std::string Other = CopyFixture("Dropped.inc");
+    const QUrl OtherUrl = QUrl::fromLocalFile(QString::fromStdString(Other));
+    Page(1).SelectRow(0);
+    QTest::keyClick(Page(1).Inside().List, Qt::Key_Space);
+
+    Dialogs.YesNoAnswers = {false};
+    ASSERT_TRUE(Drop({OtherUrl}));
+    ASSERT_EQ(Dialogs.Kinds(), std::vector<std::string>{"Warning"});
+    EXPECT_EQ(Dialogs.Log[0].Text, "Your changes have not been saved.\r\n\r\nDo you want to open \"" +
+                                       QString::fromStdString(Other) + "\" and drop them?");
+    EXPECT_EQ(Dialogs.YesDefaults, std::vector<bool>{false});
+    EXPECT_EQ(Window->IncLocation(), Path);
+    EXPECT_EQ(StoredPath(), Path);
+    EXPECT_TRUE(Page(1).Item(0).Modified());
+
+    Dialogs.YesNoAnswers = {true};
+    ASSERT_TRUE(Drop({OtherUrl}));
+    EXPECT_EQ(Window->IncLocation(), Other);
+    EXPECT_EQ(StoredPath(), Other);
+    EXPECT_FALSE(Window->isWindowModified());
+
+    // Unchanged rows go without a question.
+    Dialogs.Log.clear();
+    ASSERT_TRUE(Drop({QUrl::fromLocalFile(QString::fromStdString(Path))}));
+    EXPECT_TRUE(Dialogs.Log.empty());
+    EXPECT_EQ(Window->IncLocation(), Path);
+}
+
+// The dropped file's name reaches the file system as the bytes it has, UTF-8 or not.
+TEST_F(OpeningFiles, DroppedFileWhoseNameIsNotUtf8Opens) {
+    OpenFixture();
+    const std::string Latin1 = CopyFixture("caf\xe9.inc");
+    const QByteArray Bytes = QByteArray::fromStdString(Latin1).toPercentEncoding("/");
+    ASSERT_TRUE(Drop({QUrl::fromEncoded("file://" + Bytes)}));
+    EXPECT_TRUE(Dialogs.Log.empty());
+    EXPECT_EQ(Window->IncLocation(), Latin1);
+    EXPECT_EQ(StoredPath(), Latin1);
     EXPECT_EQ(TabCaptions().size(), 5u);
 }
 
