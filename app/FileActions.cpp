@@ -103,9 +103,40 @@ void TellSaved(FilePrompts& Prompts) {
 
 } // namespace
 
+namespace {
+
+// Why nothing can be loaded from Path, when it is nothing or a folder. A pipe or device is left to the
+// read, which refuses it without waiting on it.
+std::optional<std::string> NoFileToLoad(const std::string& Path) {
+    switch (KindOfFile(Path)) {
+    case FileKind::None:
+        return "No such file";
+    case FileKind::Directory:
+        return "It is a folder, not a file";
+    case FileKind::Regular:
+    case FileKind::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The file's bytes, read once; throws before anything is read when Path names no file to load.
+std::string ReadFileToLoad(const std::string& Path) {
+    if (const std::optional<std::string> Why = NoFileToLoad(Path))
+        throw Exception("Cannot open file \"" + Path + "\". " + *Why);
+    return ReadFileBytes(Path);
+}
+
+void Fill(OptionsDocument& Document, const std::string& Path, std::string Bytes,
+          const TGroupSettings& Groups) {
+    Document.Load(Path, std::move(Bytes));
+    Document.ScanGroups(Groups.GroupList, Groups.Delimiter);
+}
+
+} // namespace
+
 bool NamesAFileToLoad(const std::string& Path) {
-    const FileKind Kind = KindOfFile(Path);
-    return Kind != FileKind::None && Kind != FileKind::Directory;
+    return !NoFileToLoad(Path);
 }
 
 std::string ReadLastPath() {
@@ -117,21 +148,14 @@ void RememberLastPath(const std::string& Path) {
     IniFile(GetSettingsFileName()).WriteString("General", "path", Path);
 }
 
-bool LoadOptionsFile(OptionsDocument& Document, const std::string& Path) {
-    if (!NamesAFileToLoad(Path))
-        return false;
-    Document.Load(Path, ReadFileBytes(Path));
-    const TGroupSettings Settings = ReadGroupSettings(Path);
-    Document.ScanGroups(Settings.GroupList, Settings.Delimiter);
-    return true;
+void LoadOptionsFile(OptionsDocument& Document, const std::string& Path) {
+    std::string Bytes = ReadFileToLoad(Path);
+    // Read before the document changes: the settings folder may fail too.
+    Fill(Document, Path, std::move(Bytes), ReadGroupSettings(Path));
 }
 
-bool LoadOptionsFile(OptionsDocument& Document, const std::string& Path, const TGroupSettings& Groups) {
-    if (!FileExists(Path))
-        return false;
-    Document.Load(Path, ReadFileBytes(Path));
-    Document.ScanGroups(Groups.GroupList, Groups.Delimiter);
-    return true;
+void LoadOptionsFile(OptionsDocument& Document, const std::string& Path, const TGroupSettings& Groups) {
+    Fill(Document, Path, ReadFileToLoad(Path), Groups);
 }
 
 void SaveOptionsFile(OptionsDocument& Document, const std::string& Path, FilePrompts& Prompts,

@@ -27,10 +27,12 @@ void RememberLastPath(const std::string& Path);
 // message.
 bool NamesAFileToLoad(const std::string& Path);
 
-// Fills the document from Path and registers its groups; false, with nothing changed, when Path is no file.
-bool LoadOptionsFile(OptionsDocument& Document, const std::string& Path);
+// Fills the document from Path and registers its groups, from the settings file's group list. Throws
+// Exception with the message to show when Path names no file to load or it cannot be read; the document
+// is then as it was.
+void LoadOptionsFile(OptionsDocument& Document, const std::string& Path);
 // The same with the group list and delimiter given, so that the settings file is left alone.
-bool LoadOptionsFile(OptionsDocument& Document, const std::string& Path, const TGroupSettings& Groups);
+void LoadOptionsFile(OptionsDocument& Document, const std::string& Path, const TGroupSettings& Groups);
 
 // Puts the user's choices into the document, between the overwrite question and the copies.
 using WriteBack = std::function<void(OptionsDocument& Document)>;

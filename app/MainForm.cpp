@@ -76,14 +76,6 @@ std::optional<std::string> DroppedFile(const QMimeData* Data) {
         .toStdString();
 }
 
-void CheckReadable(const std::string& Path) {
-    if (DirectoryExists(Path))
-        throw Exception("Cannot open file \"" + Path + "\". It is a folder, not a file");
-    if (!FileExists(Path))
-        throw Exception("Cannot open file \"" + Path + "\". No such file");
-    (void)ReadFileBytes(Path); // says why when it cannot be read
-}
-
 QList<QRect> AvailableScreens() {
     QList<QRect> Screens;
     for (const QScreen* Screen : QGuiApplication::screens())
@@ -427,9 +419,13 @@ void TfrmMain::ReloadOptions() {
     const std::string Path = IncLocation();
     if (!NamesAFileToLoad(Path))
         return;
+    ::LoadOptionsFile(FDocument, Path);
+    ShowOptionPages();
+}
+
+void TfrmMain::ShowOptionPages() {
     {
         PageBatch Batch(PageControl1);
-        ::LoadOptionsFile(FDocument, Path);
         BuildOptionPages();
     }
     FitTabCaptions();
@@ -645,12 +641,13 @@ void TfrmMain::RestoreOptionsFile() {
 }
 
 void TfrmMain::OpenOptionsFile(const std::string& Path, bool Remember) {
-    CheckReadable(Path);
+    // Loaded before the pages go: a file that cannot be loaded leaves the window as it was.
+    ::LoadOptionsFile(FDocument, Path);
     ClearOptionPages();
     SetIncLocation(Path);
     if (Remember)
         RememberLastPath(Path);
-    ReloadOptions();
+    ShowOptionPages();
 }
 
 void TfrmMain::ReloadFromDisk() {

@@ -44,6 +44,8 @@ public:
     }
 
     void ReloadOptions();
+    // The pages of the groups the document holds, the first of them shown.
+    void ShowOptionPages();
     void BuildOptionPages();
     void ShowFirstPage();
     void ClearOptionPages();

@@ -76,18 +76,7 @@ public:
             Groups.GroupList = *Request.Groups;
         if (Request.Delimiter)
             Groups.Delimiter = *Request.Delimiter;
-        switch (KindOfFile(Request.File)) {
-        case FileKind::Directory:
-            throw FileProblem("Is a folder, not an options file");
-        case FileKind::Other:
-            // A pipe or a device would block the read or never end.
-            throw FileProblem("Not a regular file, not an options file");
-        case FileKind::None:
-        case FileKind::Regular:
-            break;
-        }
-        if (!LoadOptionsFile(FDocument, Request.File, Groups))
-            throw FileProblem("No such options file");
+        LoadOptionsFile(FDocument, Request.File, Groups);
         FRegistry.GetGroupNames(FGroupNames);
         for (const std::string& Group : FGroupNames) {
             TOptionList Options;

@@ -5,11 +5,12 @@
 #include "platform/Paths.h"
 
 #include <QDropEvent>
-#include <QListView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,6 +79,12 @@ TEST_F(OpeningFiles, MissingFolderOrUnreadableArgumentIsReportedAndTheRemembered
              return D / "locked.inc";
          },
          "Cannot open file"},
+        {"a pipe",
+         [](const TempDir& D) {
+             ::mkfifo((D / "pipe.inc").c_str(), 0600);
+             return D / "pipe.inc";
+         },
+         "not a regular file but a pipe"},
     };
     for (const BadFile& Case : Cases) {
         StorePath(Remembered);
@@ -111,6 +118,34 @@ TEST_F(OpeningFiles, OneDroppedFileIsLoadedAndRememberedOthersAreRefused) {
     ASSERT_EQ(Dialogs.Kinds(), std::vector<std::string>{"ErrorBox"});
     EXPECT_EQ(Window->IncLocation(), Other) << "a failed drop keeps the open file";
     EXPECT_EQ(TabCaptions().size(), 5u);
+}
+
+// Opening a file reads it once, whichever way it is opened.
+TEST_F(OpeningFiles, FileIsReadOnceWhenOpened) {
+    const std::string File = CopyFixture("Given.inc");
+    int Reads = 0;
+    SetFileFaultHook([&](FileStep Step, const std::string& Read) {
+        Reads += Step == FileStep::Read && Read == File;
+        return false;
+    });
+    const std::pair<const char*, std::function<void()>> Ways[] = {
+        {"named at start", [&] { OpenWith(File); }},
+        {"dropped", [&] { ASSERT_TRUE(Drop({QUrl::fromLocalFile(QString::fromStdString(File))})); }},
+        {"read again", [&] { Window->ReloadFromDisk(); }},
+        {"chosen with Load",
+         [&] {
+             Dialogs.OpenAnswers = {QString::fromStdString(File)};
+             Window->Inside().LoadAction->trigger();
+         }},
+    };
+    for (const auto& [Label, Open] : Ways) {
+        Reads = 0;
+        Open();
+        EXPECT_EQ(Reads, 1) << Label;
+        EXPECT_EQ(TabCaptions().size(), 5u) << Label;
+    }
+    SetFileFaultHook(nullptr);
+    EXPECT_TRUE(Dialogs.Log.size() == 1 && Dialogs.Log[0].Kind == "Open");
 }
 
 // A drop replaces the rows as Load does, but asks first when some are changed; No keeps them.

@@ -3,6 +3,7 @@
 #include "model/Exception.h"
 #include "model/OptionsDocument.h"
 #include "platform/FileIo.h"
+#include "platform/Settings.h"
 
 #include <QString>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -287,7 +289,7 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
         TempDir Here;
         const std::string Path = Here / Case.Name;
         WriteAll(Path, Original);
-        ASSERT_TRUE(LoadOptionsFile(Document, Path));
+        LoadOptionsFile(Document, Path);
         if (Case.Setup)
             Case.Setup(Here.Path().string());
         int Seen = 0;
@@ -386,7 +388,7 @@ TEST_F(SaveSequence, ChangesByAnotherProgramDuringSaveSurvive) {
         int Writes = 0;
         const auto WriteForeign = [&] { WriteAll(Path, Foreign(++Writes)); };
         WriteAll(Path, Original);
-        ASSERT_TRUE(LoadOptionsFile(Document, Path));
+        LoadOptionsFile(Document, Path);
         if (Case.ChangedBeforeSave)
             WriteForeign();
         const auto During = [&](int Moment) {
@@ -437,7 +439,7 @@ TEST_F(SaveSequence, EveryFailingFileStepLeavesTheFileWholeAndIsReported) {
             TempDir Here;
             const std::string Path = Here / "o.inc";
             WriteAll(Path, Original);
-            ASSERT_TRUE(LoadOptionsFile(Document, Path));
+            LoadOptionsFile(Document, Path);
             Prompts.Log.clear();
             int Seen = 0;
             SetFileFaultHook([&](FileStep At, const std::string&) { return At == Step && ++Seen == Nth; });
@@ -470,7 +472,7 @@ TEST_F(SaveSequence, SecondSaveBacksUpTheFirstWithoutAskingAgain) {
     TempDir Here;
     const std::string Path = Here / "o.inc";
     WriteAll(Path, Original);
-    ASSERT_TRUE(LoadOptionsFile(Document, Path));
+    LoadOptionsFile(Document, Path);
     ASSERT_EQ(SaveTicked(Path), "");
     Prompts.Log.clear();
     SaveOptionsFile(Document, Path, Prompts,
@@ -487,7 +489,7 @@ TEST_F(SaveSequence, SaveOfAFileThatWasNotLoadedIsRefusedBeforeAnythingChanges) 
     const std::string Other = Here / "b.inc";
     WriteAll(Loaded, Original);
     WriteAll(Other, "other\n");
-    ASSERT_TRUE(LoadOptionsFile(Document, Loaded));
+    LoadOptionsFile(Document, Loaded);
     bool WroteBack = false;
     try {
         SaveOptionsFile(Document, Other, Prompts, [&](OptionsDocument&) { WroteBack = true; });
@@ -520,10 +522,53 @@ TEST_F(SaveSequence, RestoreAsksFirstAndPutsTheDefaultCopyBack) {
     EXPECT_EQ(Prompts.Log, (std::vector<std::string>(3, Question)));
 }
 
-TEST_F(SaveSequence, LoadOfNoFileChangesNothingAndTheLastPathIsRemembered) {
+// Whatever stands at the path instead of a file is named, and the document stays as it was, for the
+// window's load and for the tool's, which is given its groups.
+TEST_F(SaveSequence, LoadOfWhatIsNoFileSaysWhatItIsAndChangesNothing) {
     TempDir Here;
-    EXPECT_FALSE(LoadOptionsFile(Document, Here / "missing.inc"));
-    EXPECT_EQ(Document.SourcePath(), "");
+    const std::string Loaded = Here / "a.inc";
+    WriteAll(Loaded, Original);
+    std::filesystem::create_directory(Here / "folder.inc");
+    ASSERT_EQ(::mkfifo((Here / "pipe.inc").c_str(), 0600), 0);
+    const struct {
+        const char* Name;
+        const char* Says;
+    } Cases[] = {
+        {"missing.inc", "No such file"},
+        {"folder.inc", "It is a folder, not a file"},
+        {"pipe.inc", "It is not a regular file but a pipe, socket or device"},
+    };
+    const std::function<void(const std::string&)> Loads[] = {
+        [&](const std::string& Path) { LoadOptionsFile(Document, Path); },
+        [&](const std::string& Path) {
+            LoadOptionsFile(Document, Path, TGroupSettings{{"Debugging Options"}, "---Memory"});
+        },
+    };
+    for (const auto& Load : Loads) {
+        Load(Loaded);
+        std::vector<std::string> Groups;
+        Registry.GetGroupNames(Groups);
+        ASSERT_FALSE(Groups.empty());
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(Case.Name);
+            const std::string Path = Here / Case.Name;
+            try {
+                Load(Path);
+                ADD_FAILURE() << "loaded";
+            } catch (const Exception& E) {
+                EXPECT_EQ(E.what(), "Cannot open file \"" + Path + "\". " + Case.Says);
+            }
+            EXPECT_EQ(Document.SourcePath(), Loaded);
+            EXPECT_EQ(Document.LastKnownText(), Original);
+            std::vector<std::string> Now;
+            Registry.GetGroupNames(Now);
+            EXPECT_EQ(Now, Groups);
+        }
+    }
+}
+
+TEST_F(SaveSequence, TheLastPathIsRemembered) {
+    TempDir Here;
     EXPECT_EQ(ReadLastPath(), "");
     RememberLastPath(Here / "a b.inc");
     EXPECT_EQ(ReadLastPath(), Here / "a b.inc");

@@ -179,7 +179,7 @@ const CliCase Cases[] = {
     {.Label = "GetOfMissingFile",
      .Args = {"get", "Missing.inc", "Apart"},
      .Exit = 1,
-     .Err = "Missing.inc: No such options file."},
+     .Err = "Missing.inc: Cannot open file \"Missing.inc\". No such file."},
     {.Label = "DescribeJoinsTheCommentLines",
      .Args = {"describe", "@", "Round"},
      .Out = "Round requests up to sixteen bytes.\nWastes a little space.\n",
@@ -320,9 +320,10 @@ TEST(CliFile, WhatIsNotAnOptionsFileIsNamed) {
     const struct {
         const char* Path;
         const char* Err;
-    } Cases[] = {{"missing.inc", "missing.inc: No such options file"},
-                 {".", ".: Is a folder, not an options file"},
-                 {"pipe.inc", "pipe.inc: Not a regular file, not an options file"}};
+    } Cases[] = {
+        {"missing.inc", "missing.inc: Cannot open file \"missing.inc\". No such file."},
+        {".", ".: Cannot open file \".\". It is a folder, not a file."},
+        {"pipe.inc", "pipe.inc: Cannot open file \"pipe.inc\". It is not a regular file but a pipe"}};
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Path);
         const Result Run = RunTool({"list", Case.Path}, Folder.Path(), Config.Path(), false);
