@@ -11,23 +11,7 @@
 
 namespace {
 
-class Keyboard : public WindowTest {
-protected:
-    void OpenFixture() {
-        Path = CopyFixture();
-        Original = ReadAll(Path);
-        StorePath(Path);
-        Open();
-        QApplication::setActiveWindow(Window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-    }
-    void Press(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
-        QWidget* Target = QApplication::focusWidget() ? QApplication::focusWidget() : Window.get();
-        QTest::keyClick(Target, static_cast<Qt::Key>(Key), Modifiers);
-    }
-    std::string Path;
-    std::string Original;
-};
+class Keyboard : public ActiveWindowTest {};
 
 std::string Replace(std::string Text, const std::string& From, const std::string& To) {
     const std::size_t At = Text.find(From);
