@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabBar>
@@ -485,7 +486,9 @@ void TfrmMain::UpdateUnsavedMarks() {
             auto* Label = new QLabel(UnsavedMarker);
             Label->setToolTip("Changes not saved yet");
             Tabs->setTabButton(Index, QTabBar::RightSide, Label);
-            Tabs->setAccessibleTabName(Index, Tabs->tabText(Index) + ", not saved");
+            // The caption as read, not as the tab escapes its "&".
+            Tabs->setAccessibleTabName(Index, DisplayText(FPageGroups[static_cast<std::size_t>(Index) - 1]) +
+                                                  ", not saved");
         } else if (!Marked && Mark) {
             Tabs->setTabButton(Index, QTabBar::RightSide, nullptr);
             delete Mark;
@@ -529,7 +532,10 @@ TfmBaseOption* TfrmMain::FrameOfPage(int Index) {
     Frame->SetGroupName(FPageGroups[static_cast<std::size_t>(Index) - 1]);
     Frame->SetHost(this);
     Frame->SelectFirstOption();
-    connect(Frame, &TfmBaseOption::RowsChanged, this, [this] { UpdateUnsavedMarks(); });
+    connect(Frame, &TfmBaseOption::RowsChanged, this, [this] {
+        if (!FHoldingMarks)
+            UpdateUnsavedMarks();
+    });
     ApplySplit(*Frame);
     connect(Frame->Inside().Splitter, &QSplitter::splitterMoved, this, [this, Frame](int Position) {
         // One split for every page, so that a tab change does not move it; pages built later take it then.
@@ -629,9 +635,15 @@ void TfrmMain::SaveOptionsFile() {
     // learn what the file holds now; after a refused or failed Save they stay marked.
     if (FDocument.LastKnownText() != FDocument.BytesToWrite())
         return;
-    for (int Index = 1; Index < PageControl1->count(); ++Index)
-        if (TfmBaseOption* Frame = BuiltFrameOfPage(Index)) // a page built later reads them then
-            Frame->RereadStoredStates();
+    // Every page's marks are looked at once, after all of them have read the file.
+    {
+        FHoldingMarks = true;
+        const auto Release = qScopeGuard([this] { FHoldingMarks = false; });
+        for (int Index = 1; Index < PageControl1->count(); ++Index)
+            if (TfmBaseOption* Frame = BuiltFrameOfPage(Index)) // a page built later reads them then
+                Frame->RereadStoredStates();
+    }
+    UpdateUnsavedMarks();
 }
 
 void TfrmMain::RestoreOptionsFile() {

@@ -181,6 +181,8 @@ private:
     bool FCentred = false;
     // Set while the code itself changes the page, so that the change handler stays out of it.
     bool FSettingPage = false;
+    // Set while many pages change their rows at once, so that the marks are updated once after.
+    bool FHoldingMarks = false;
     std::optional<std::string> FStartFile;
     // Names and descriptions of every row, gathered at the first search after a load.
     std::vector<FindEntry> FFindEntries;

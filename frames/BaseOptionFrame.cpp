@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Longer texts are cut for display only; the bytes stay whole.
@@ -88,7 +89,12 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
         Guarded(this, [this] { ListBox1Click(); });
     });
     // Every toggle, whatever its source, passes through the rows.
-    connect(FRows, &QAbstractItemModel::dataChanged, this, &TfmBaseOption::RowsChanged);
+    connect(FRows, &QAbstractItemModel::dataChanged, this, [this] {
+        if (FChangingRows)
+            FRowsChangedMeanwhile = true;
+        else
+            emit RowsChanged();
+    });
 
     if (!ThemesEnabled())
         FDelegate->LoadCheckBitmap();
@@ -198,8 +204,28 @@ void TfmBaseOption::RereadStoredStates() {
     IOptionsHost* Options = OptionsHost();
     if (!Options)
         return;
-    for (int Row = 0; Row < RowCount(); ++Row)
-        FRows->SetStored(Row, Options->IsOptionEnabled(Item(Row).Name, Item(Row).Nested));
+    ChangeRows([&] {
+        for (int Row = 0; Row < RowCount(); ++Row)
+            FRows->SetStored(Row, Options->IsOptionEnabled(Item(Row).Name, Item(Row).Nested));
+    });
+}
+
+void TfmBaseOption::ChangeRows(const std::function<void()>& Change) {
+    // The host looks at every row when told; a command over many rows tells it once, at the end.
+    FChangingRows = true;
+    FRowsChangedMeanwhile = false;
+    const auto Done = [this] {
+        FChangingRows = false;
+        if (std::exchange(FRowsChangedMeanwhile, false))
+            emit RowsChanged();
+    };
+    try {
+        Change();
+    } catch (...) {
+        Done();
+        throw;
+    }
+    Done();
 }
 
 void TfmBaseOption::SetChecked(int Row, bool Value) {
@@ -272,8 +298,10 @@ void TfmBaseOption::ListBox1MouseUp(Qt::MouseButton Button, int X, int Y) {
 }
 
 void TfmBaseOption::aToggleSelectionExecute() {
-    for (int Row = 0; Row < RowCount(); ++Row)
-        SetChecked(Row, !Item(Row).Checked);
+    ChangeRows([this] {
+        for (int Row = 0; Row < RowCount(); ++Row)
+            SetChecked(Row, !Item(Row).Checked);
+    });
     RedrawList();
 }
 
@@ -285,8 +313,10 @@ void TfmBaseOption::aCheckNoneExecute() {
 }
 
 void TfmBaseOption::SetAllChecked(bool Value) {
-    for (int Row = 0; Row < RowCount(); ++Row)
-        SetChecked(Row, Value);
+    ChangeRows([&] {
+        for (int Row = 0; Row < RowCount(); ++Row)
+            SetChecked(Row, Value);
+    });
     RedrawList();
 }
 

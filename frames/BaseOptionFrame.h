@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <functional>
 #include <string>
 
 class QAction;
@@ -93,6 +94,8 @@ private:
     void AddOptionRow(const std::string& Name, bool Nested);
     void SetAllChecked(bool Value);
     void SetChecked(int Row, bool Value);
+    // Runs Change with RowsChanged held back, then sends it once when any row changed.
+    void ChangeRows(const std::function<void()>& Change);
     void SetHot(bool Value);
     int RowAt(int X, int Y) const;
     QRect RowRect(int Row) const;
@@ -115,4 +118,6 @@ private:
     RowHover FHover;
     RowMetrics FMetrics;
     std::string FGroupName;
+    bool FChangingRows = false;
+    bool FRowsChangedMeanwhile = false;
 };

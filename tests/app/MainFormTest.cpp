@@ -69,6 +69,10 @@ TEST_F(WindowTest, TabCaptionShowsAnAmpersandAndItsTooltipTheWholeName) {
     EXPECT_EQ(Window->Inside().Pages->tabText(1), "Salt && Pepper"); // shown as one "&", no mnemonic
     EXPECT_EQ(Window->Inside().Pages->tabToolTip(1), "Salt & Pepper");
     EXPECT_EQ(Page(1).Item(0).Name, "Salted");
+    // Read aloud with its unsaved mark, still as one "&".
+    Page(1).Inside().CheckNone->trigger();
+    EXPECT_EQ(Window->Inside().Pages->tabBar()->accessibleTabName(1).toStdString(),
+              "Salt & Pepper, not saved");
 }
 
 TEST_F(WindowTest, StoredPathThatIsNotUtf8LoadsAndSavesUnderItsOwnBytes) {

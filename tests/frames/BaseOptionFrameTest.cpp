@@ -7,6 +7,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -197,6 +199,32 @@ TEST_F(FrameTest, PopupCommands) {
     EXPECT_TRUE(std::all_of(Host.Calls.begin(), Host.Calls.end(), [](const std::string& Call) {
         return Call.rfind("SetOptionState", 0) != 0;
     })) << "toggling never writes";
+}
+
+// A command over many rows tells the host once, so that the host looks at the rows once per command;
+// one that changes nothing does not tell it at all.
+TEST_F(FrameTest, EachCommandReportsItsRowChangesOnce) {
+    Attach();
+    QSignalSpy Changed(&Frame, &TfmBaseOption::RowsChanged);
+    const std::pair<const char*, std::function<void()>> Commands[] = {
+        {"toggle selection", [&] { Frame.Inside().ToggleSelection->trigger(); }},
+        {"check all", [&] { Frame.Inside().CheckAll->trigger(); }},
+        {"check none", [&] { Frame.Inside().CheckNone->trigger(); }},
+        {"stored states read again",
+         [&] {
+             Host.Enabled = {"Second", "Fourth", "Fifth"};
+             Frame.RereadStoredStates();
+         }},
+    };
+    for (const auto& [Label, Run] : Commands) {
+        Changed.clear();
+        Run();
+        EXPECT_EQ(Changed.count(), 1) << Label;
+    }
+    Changed.clear();
+    Frame.Inside().CheckNone->trigger();
+    Frame.RereadStoredStates();
+    EXPECT_EQ(Changed.count(), 0);
 }
 
 TEST_F(FrameTest, MenuKeyOpensThePopup) {
