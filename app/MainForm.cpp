@@ -5,6 +5,7 @@
 #include "app/WindowAccessible.h"
 #include "frames/BaseOptionFrame.h"
 #include "frames/DesignScale.h"
+#include "frames/OptionRowModel.h"
 #include "model/Exception.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -689,14 +690,16 @@ std::vector<TfrmMain::FoundRow> TfrmMain::FindMatches() {
     const QString Text = FindBar1->Text();
     if (Text.isEmpty())
         return {};
-    // Find reads every page's rows, so it builds the pages not shown yet.
+    // From the document, in the rows' order: searching builds no page, only showing a match does.
     if (FFindEntries.empty())
-        for (int Index = 1; Index < PageControl1->count(); ++Index)
-            if (const TfmBaseOption* Frame = FrameOfPage(Index))
-                for (int Row = 0; Row < Frame->RowCount(); ++Row)
-                    FFindEntries.push_back({{Index, Row},
-                                            Frame->Inside().List->model()->index(Row, 0).data().toString(),
-                                            Frame->DescriptionOf(Row)});
+        for (std::size_t Group = 0; Group < FPageGroups.size(); ++Group) {
+            TOptionList Options;
+            GetGroupOptions(FPageGroups[Group], Options);
+            for (std::size_t Row = 0; Row < Options.size(); ++Row)
+                FFindEntries.push_back({{static_cast<int>(Group) + 1, static_cast<int>(Row)},
+                                        OptionRowModel::ShownName(Options[Row].Name),
+                                        ShownDescription(*this, Options[Row].Name, Options[Row].IsNested())});
+        }
     std::vector<FoundRow> Found;
     for (const FindEntry& Entry : FFindEntries)
         if (Entry.Name.contains(Text, Qt::CaseInsensitive) ||

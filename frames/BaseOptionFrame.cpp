@@ -28,6 +28,15 @@ constexpr std::size_t MaxShownDescription = 64 * 1024;
 constexpr std::size_t MaxShownGroup = 1024;
 } // namespace
 
+QString ShownDescription(const IOptionsHost& Host, const std::string& Name, bool Nested) {
+    std::vector<std::string> Lines;
+    Host.GetOptionDescription(Name, Lines, Nested);
+    std::string Text;
+    for (const std::string& Line : Lines)
+        Text += (Text.empty() ? "" : "\n") + Line;
+    return DisplayText(Text, MaxShownDescription);
+}
+
 TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
     FMetrics = ScaledRowMetrics(DesignScale(font(), logicalDpiY()), fontMetrics().height());
     resize(ScaleSize(QSize(429, 209), FMetrics.Scale));
@@ -172,13 +181,7 @@ QString TfmBaseOption::DescriptionOf(int Row) const {
     IOptionsHost* Options = OptionsHost();
     if (!Options)
         return {};
-    const TOptionItem& Option = Item(Row);
-    std::vector<std::string> Lines;
-    Options->GetOptionDescription(Option.Name, Lines, Option.Nested);
-    std::string Text;
-    for (const std::string& Line : Lines)
-        Text += (Text.empty() ? "" : "\n") + Line;
-    return DisplayText(Text, MaxShownDescription);
+    return ShownDescription(*Options, Item(Row).Name, Item(Row).Nested);
 }
 
 void TfmBaseOption::ListBox1Click() {

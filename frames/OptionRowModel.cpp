@@ -7,10 +7,14 @@ namespace {
 constexpr std::size_t MaxShownName = 1024;
 } // namespace
 
+QString OptionRowModel::ShownName(const std::string& Name) {
+    return DisplayText(Name, MaxShownName);
+}
+
 void OptionRowModel::Append(const std::string& Name, bool Checked, bool Nested) {
     const int At = Count();
     beginInsertRows(QModelIndex(), At, At);
-    FRows.push_back({TOptionItem(Name, Checked, Nested), DisplayText(Name, MaxShownName)});
+    FRows.push_back({TOptionItem(Name, Checked, Nested), ShownName(Name)});
     endInsertRows();
 }
 

@@ -19,6 +19,9 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
+    // A row's name as the list shows it.
+    static QString ShownName(const std::string& Name);
+
     void Append(const std::string& Name, bool Checked, bool Nested);
     int Count() const { return static_cast<int>(FRows.size()); }
     const TOptionItem& Item(int Row) const { return FRows.at(static_cast<std::size_t>(Row)).Item; }

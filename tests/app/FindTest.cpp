@@ -67,6 +67,8 @@ TEST_F(Find, TypingFindsTheFirstMatchAndF3EnterAndShiftF3CycleAcrossTabs) {
         EXPECT_EQ(Status(), Case.LastStatus) << Case.Label;
         EXPECT_EQ(QApplication::focusWidget(), Window->Inside().Find->eFind) << Case.Label;
     }
+    // No case lands on page 4, and the search reads the document, not the pages.
+    EXPECT_EQ(Window->BuiltFrameOfPage(4), nullptr);
     // Enter in the bar found; it never reached the window's Save.
     EXPECT_TRUE(Dialogs.Log.empty());
     EXPECT_EQ(ReadAll(Path), Original);
