@@ -1,3 +1,4 @@
+#include "app/FindBar.h"
 #include "app/MainForm.h"
 #include "cli/OptionsCli.h"
 #include "generator/OptionsGenerator.h"
@@ -9,6 +10,8 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -214,6 +217,34 @@ void BM_ReloadManyGroups(benchmark::State& State) {
     }
 }
 
+// The first search after a load, for a row on the last page.
+void BM_FindManyGroups(benchmark::State& State) {
+    const int Groups = static_cast<int>(State.range(0));
+    const ManyGroups Files = GenerateManyGroups(Groups);
+    WindowOnFile On(Files.OptionsFile, Files.SettingsFile);
+    On.Open();
+    On.Window->Inside().Find->eFind->setText(QString("Setting%1Too").arg(Groups - 1));
+    for (auto _ : State) {
+        State.PauseTiming();
+        On.Window->ClearOptionPages();
+        On.Window->ReloadOptions();
+        State.ResumeTiming();
+        On.Window->FindFirst();
+        if (On.Window->Inside().Pages->currentIndex() != Groups)
+            State.SkipWithError("the match was not shown");
+    }
+}
+
+// Qt's own tab bar alone, tabs added hidden as the window adds them: the floor of any window built on it.
+void BM_TabBarInsertHidden(benchmark::State& State) {
+    for (auto _ : State) {
+        QTabBar Bar;
+        for (int Tab = 0; Tab < State.range(0); ++Tab)
+            Bar.setTabVisible(Bar.addTab(QString("Group %1 Options").arg(Tab)), false);
+        benchmark::DoNotOptimize(Bar.count());
+    }
+}
+
 BENCHMARK(BM_Pipeline)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PipelineWithoutIndex)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
@@ -223,6 +254,8 @@ BENCHMARK(BM_CliList)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliSet)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartManyGroups)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReloadManyGroups)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FindManyGroups)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TabBarInsertHidden)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Prints the usual table and keeps the median of each benchmark for the ratios line.
 class RatioReporter : public benchmark::ConsoleReporter {
