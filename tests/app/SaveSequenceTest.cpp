@@ -48,6 +48,16 @@ const std::string Changed = "Question (No): The options file has been changed by
 const std::string DefaultCopyMade = "<def>"; // stands for the message naming the default copy
 const std::string IsFolder = "<folder>";
 
+// The prompts with the stand-in for the default-copy message replaced by the message naming Copy.
+std::vector<std::string> WithDefaultCopyNamed(std::vector<std::string> Prompts, const std::string& Copy) {
+    for (std::string& P : Prompts)
+        if (P == DefaultCopyMade)
+            P = "Information: A copy of your original options file has been saved as \"" + Copy +
+                "\".\r\nUse the Restore Options setting to revert your Corvala options file back to this "
+                "version";
+    return Prompts;
+}
+
 std::string Replace(std::string Text, const std::string& From, const std::string& To) {
     const std::size_t At = Text.find(From);
     if (At == std::string::npos)
@@ -305,14 +315,7 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
             EXPECT_EQ(Seen, Case.FaultAt) << "the fault was not reached";
         }
 
-        std::vector<std::string> Expected = Case.Prompts;
-        for (std::string& P : Expected)
-            if (P == DefaultCopyMade)
-                P = "Information: A copy of your original options file has been saved as \"" +
-                    (Here / "o.def") +
-                    "\".\r\nUse the Restore Options setting to revert your Corvala options file back to this "
-                    "version";
-        EXPECT_EQ(Prompts.Log, Expected);
+        EXPECT_EQ(Prompts.Log, WithDefaultCopyNamed(Case.Prompts, Here / "o.def"));
         std::string ExpectedError = Case.Error;
         if (const std::size_t At = ExpectedError.find("%path"); At != std::string::npos)
             ExpectedError.replace(At, 5, Path);
@@ -413,14 +416,7 @@ TEST_F(SaveSequence, ChangesByAnotherProgramDuringSaveSurvive) {
         SetFileFaultHook(nullptr);
         Prompts.OnShow = nullptr;
 
-        std::vector<std::string> Expected = Case.Prompts;
-        for (std::string& P : Expected)
-            if (P == DefaultCopyMade)
-                P = "Information: A copy of your original options file has been saved as \"" +
-                    (Here / "o.def") +
-                    "\".\r\nUse the Restore Options setting to revert your Corvala options file back to this "
-                    "version";
-        EXPECT_EQ(Prompts.Log, Expected);
+        EXPECT_EQ(Prompts.Log, WithDefaultCopyNamed(Case.Prompts, Here / "o.def"));
         std::map<std::string, std::string> Files;
         for (const auto& [Name, What] : Case.Files)
             Files[Name] = What == 0 ? Original : What < 0 ? Saved : Foreign(What);
