@@ -101,10 +101,6 @@ void TellSaved(FilePrompts& Prompts) {
     Prompts.Information("Your Corvala options file has been updated");
 }
 
-} // namespace
-
-namespace {
-
 // Why nothing can be loaded from Path, when it is nothing or a folder. A pipe or device is left to the
 // read, which refuses it without waiting on it.
 std::optional<std::string> NoFileToLoad(const std::string& Path) {

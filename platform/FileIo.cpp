@@ -284,6 +284,16 @@ ReplaceResult WriteInPlace(const std::string& Target, const std::string& Bytes, 
     return {ReplaceStatus::WriteFailed, Error};
 }
 
+// The path without links, "." or ".."; empty with errno when it cannot be told.
+std::string RealPath(const std::string& Path) {
+    char* Real = ::realpath(Path.c_str(), nullptr);
+    if (!Real)
+        return {};
+    std::string Result = Real;
+    std::free(Real);
+    return Result;
+}
+
 // The file a symbolic link leads to; a dangling link gives the path its target would have.
 bool ResolveTarget(const std::string& Path, std::string& Target) {
     struct stat Info {};
@@ -291,9 +301,8 @@ bool ResolveTarget(const std::string& Path, std::string& Target) {
         Target = Path;
         return true;
     }
-    if (char* Real = ::realpath(Path.c_str(), nullptr)) {
-        Target = Real;
-        std::free(Real);
+    if (std::string Real = RealPath(Path); !Real.empty()) {
+        Target = std::move(Real);
         return true;
     }
     if (errno != ENOENT)
@@ -318,16 +327,6 @@ bool ResolveTarget(const std::string& Path, std::string& Target) {
     }
     errno = ELOOP;
     return false;
-}
-
-// The path without links, "." or ".."; empty with errno when it cannot be told.
-std::string RealPath(const std::string& Path) {
-    char* Real = ::realpath(Path.c_str(), nullptr);
-    if (!Real)
-        return {};
-    std::string Result = Real;
-    std::free(Real);
-    return Result;
 }
 
 bool StillHolds(const std::string& Target, const std::string& Expected) {
