@@ -6,6 +6,7 @@
 #include "frames/BaseOptionFrame.h"
 #include "frames/DesignScale.h"
 #include "frames/OptionRowModel.h"
+#include "frames/PageTabs.h"
 #include "model/Exception.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -31,8 +32,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -186,7 +185,7 @@ void TfrmMain::CreateControls() {
     bLoadOptions = ActionButton(aLoad);
     Add(bLoadOptions, QRect(543, 6, 75, 25), TopRight);
 
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new PageTabs(this);
     PageControl1->setObjectName("PageControl1");
     Add(PageControl1, QRect(8, 37, 610, 290), AllSides);
     TabSheet6 = new QWidget;
@@ -197,7 +196,7 @@ void TfrmMain::CreateControls() {
     mOptionsInc->setReadOnly(true);
     SheetLayout->addWidget(mOptionsInc);
     PageControl1->addTab(TabSheet6, "CorvalaOptions.inc");
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int Index) {
+    connect(PageControl1, &PageTabs::currentChanged, this, [this](int Index) {
         if (FSettingPage)
             return;
         Guarded(this, [&] {
@@ -224,9 +223,7 @@ void TfrmMain::CreateControls() {
     connect(bCancel, &QPushButton::clicked, this, [this] { Guarded(this, [this] { bCancelClick(); }); });
     Add(bCancel, QRect(543, 333, 75, 25), BottomRight);
 
-    // Every tab stays in sight, its caption shortened when the tabs do not fit.
-    PageControl1->setUsesScrollButtons(false);
-    PageControl1->setElideMode(Qt::ElideRight);
+    PageControl1->setMarkToolTip("Changes not saved yet");
     CreateFindBar();
     ApplyTabOrder();
 }
@@ -246,7 +243,7 @@ void TfrmMain::ApplyTabOrder() {
     // The tabs, the page shown (its list, then its description), then the buttons. Only the shown
     // page's widgets can take focus, so the others need no place: ordering them all would cost time
     // growing with the square of the pages.
-    QList<QWidget*> Order{PageControl1->tabBar()};
+    QList<QWidget*> Order{PageControl1->tabRow()};
     if (TfmBaseOption* Frame = BuiltFrameOfPage(PageControl1->currentIndex()))
         Order << Frame->Inside().List << Frame->Inside().Description;
     Order << FindBar1->eFind << bOK << bCancel << bHelp << eIncLocation << bLoadOptions << bRestore;
@@ -322,14 +319,8 @@ void TfrmMain::ApplyMinimumWindowSize() {
 }
 
 void TfrmMain::FitTabCaptions() {
-    const QTabBar* Bar = PageControl1->tabBar();
-    // Room for the unsaved marker beside every caption, so that a mark appearing later shortens none;
-    // the tab bar puts 4 pixels beside a tab's button.
-    const int MarkRoom = QLabel(UnsavedMarker).sizeHint().width() + 4;
-    int Unmarked = 0;
-    for (int Index = 0; Index < Bar->count(); ++Index)
-        Unmarked += Bar->isTabVisible(Index) && !Bar->tabButton(Index, QTabBar::RightSide) ? 1 : 0;
-    const int Missing = Bar->sizeHint().width() + Unmarked * MarkRoom - Bar->width();
+    // With room for the unsaved marker beside every caption, so that a mark appearing later shortens none.
+    const int Missing = PageControl1->wholeCaptionsWidth() - PageControl1->width();
 
     if (Missing <= 0 || !PageControl1->isVisible())
         return;
@@ -392,31 +383,6 @@ void TfrmMain::ReadLastPath() {
     SetIncLocation(::ReadLastPath());
 }
 
-namespace {
-
-// Pages added or removed in a batch: the page control is out of sight meanwhile, so its tab bar is
-// laid out and painted once at the end instead of once per page.
-class PageBatch {
-public:
-    explicit PageBatch(QTabWidget* Pages) : FPages(Pages), FWasHidden(Pages->isHidden()) {
-        FPages->setUpdatesEnabled(false);
-        FPages->hide();
-    }
-    ~PageBatch() {
-        FPages->setVisible(!FWasHidden);
-        FPages->setUpdatesEnabled(true);
-        FPages->update();
-    }
-    PageBatch(const PageBatch&) = delete;
-    PageBatch& operator=(const PageBatch&) = delete;
-
-private:
-    QTabWidget* FPages;
-    bool FWasHidden;
-};
-
-} // namespace
-
 void TfrmMain::ReloadOptions() {
     const std::string Path = IncLocation();
     if (!NamesAFileToLoad(Path))
@@ -426,10 +392,7 @@ void TfrmMain::ReloadOptions() {
 }
 
 void TfrmMain::ShowOptionPages() {
-    {
-        PageBatch Batch(PageControl1);
-        BuildOptionPages();
-    }
+    BuildOptionPages();
     FitTabCaptions();
     ShowFirstPage();
 }
@@ -450,19 +413,16 @@ void TfrmMain::ShowFirstPage() {
 void TfrmMain::BuildOptionPages() {
     std::vector<std::string> Names;
     GetOptionsManager().GetGroupNames(Names);
-    // The tab bar lays out all its shown tabs on every insert; tabs added hidden and shown together
-    // keep that to one pass, however many groups there are. A page gets its frame when first asked
-    // for, so a start with thousands of groups builds the one page it shows.
-    const int First = PageControl1->count();
+    // All tabs in one go, laid out once; a page gets its frame when first asked for, so a start with
+    // thousands of groups builds the one page it shows.
+    QStringList Captions;
+    QStringList ToolTips; // the caption may be shortened to fit
     for (const std::string& Name : Names) {
-        QString Caption = DisplayText(Name);
-        const int Tab = PageControl1->addTab(new QWidget, QString(Caption).replace('&', "&&"));
-        PageControl1->setTabVisible(Tab, false);
-        PageControl1->setTabToolTip(Tab, Caption); // the caption may be shortened to fit
+        ToolTips << DisplayText(Name);
+        Captions << QString(ToolTips.back()).replace('&', "&&");
         FPageGroups.push_back(Name);
     }
-    for (int Tab = First; Tab < PageControl1->count(); ++Tab)
-        PageControl1->setTabVisible(Tab, true);
+    PageControl1->addTabs(Captions, ToolTips);
 }
 
 void TfrmMain::ApplySplit(TfmBaseOption& Frame) {
@@ -477,23 +437,16 @@ void TfrmMain::ApplySplit(TfmBaseOption& Frame) {
 void TfrmMain::UpdateUnsavedMarks() {
     // The marker is a widget beside the caption rather than part of it, so that a caption shortened
     // to fit never cuts it off.
-    QTabBar* Tabs = PageControl1->tabBar();
     bool Unsaved = false;
     for (int Index = 1; Index < PageControl1->count(); ++Index) {
         const TfmBaseOption* Frame = BuiltFrameOfPage(Index); // a page never built holds no change
         const bool Marked = Frame && Frame->HasModifiedRows();
-        QWidget* Mark = Tabs->tabButton(Index, QTabBar::RightSide);
-        if (Marked && !Mark) {
-            auto* Label = new QLabel(UnsavedMarker);
-            Label->setToolTip("Changes not saved yet");
-            Tabs->setTabButton(Index, QTabBar::RightSide, Label);
+        if (Marked != PageControl1->isTabMarked(Index)) {
+            PageControl1->setTabMarked(Index, Marked);
             // The caption as read, not as the tab escapes its "&".
-            Tabs->setAccessibleTabName(Index, DisplayText(FPageGroups[static_cast<std::size_t>(Index) - 1]) +
-                                                  ", not saved");
-        } else if (!Marked && Mark) {
-            Tabs->setTabButton(Index, QTabBar::RightSide, nullptr);
-            delete Mark;
-            Tabs->setAccessibleTabName(Index, QString());
+            PageControl1->setAccessibleTabName(
+                Index, Marked ? DisplayText(FPageGroups[static_cast<std::size_t>(Index) - 1]) + ", not saved"
+                              : QString());
         }
         Unsaved = Unsaved || Marked;
     }
@@ -507,20 +460,18 @@ bool TfrmMain::HasUnsavedChanges() const {
     return false;
 }
 
-TfmBaseOption* TfrmMain::CreateOptionFrame(QWidget* Sheet) {
-    if (QWidget* First = Sheet->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        delete First;
-    delete Sheet->layout();
+TfmBaseOption* TfrmMain::CreateOptionFrame(int Index) {
+    auto* Sheet = new QWidget;
     auto* Layout = new QVBoxLayout(Sheet);
     Layout->setContentsMargins(3, 3, 3, 3);
     auto* Frame = new TfmBaseOption(Sheet);
     Layout->addWidget(Frame);
-    Frame->show(); // at once: the sheet may already be on screen, and Tab must reach the list
+    PageControl1->setPage(Index, Sheet);
     return Frame;
 }
 
 TfmBaseOption* TfrmMain::BuiltFrameOfPage(int Index) const {
-    QWidget* Page = PageControl1->widget(Index);
+    QWidget* Page = PageControl1->page(Index);
     return Page ? Page->findChild<TfmBaseOption*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
@@ -529,7 +480,7 @@ TfmBaseOption* TfrmMain::FrameOfPage(int Index) {
         return Built;
     if (Index < 1 || static_cast<std::size_t>(Index) > FPageGroups.size())
         return nullptr;
-    TfmBaseOption* Frame = CreateOptionFrame(PageControl1->widget(Index));
+    TfmBaseOption* Frame = CreateOptionFrame(Index);
     Frame->SetGroupName(FPageGroups[static_cast<std::size_t>(Index) - 1]);
     Frame->SetHost(this);
     Frame->SelectFirstOption();
@@ -550,15 +501,8 @@ TfmBaseOption* TfrmMain::FrameOfPage(int Index) {
 
 void TfrmMain::ClearOptionPages() {
     FSettingPage = true;
-    {
-        PageBatch Batch(PageControl1);
-        // With the tab bar out of sight nothing is laid out per tab, and a page near the front is
-        // found at once in the page list.
-        PageControl1->setCurrentIndex(0);
-        while (PageControl1->count() > 1)
-            delete PageControl1->widget(1);
-        FPageGroups.clear();
-    }
+    PageControl1->removeTabsFrom(1);
+    FPageGroups.clear();
     FSettingPage = false;
     ShowEmptyHint();
     FFindEntries.clear();
@@ -766,7 +710,7 @@ void TfrmMain::CloseFind() {
     if (TfmBaseOption* Frame = FrameOfPage(PageControl1->currentIndex()))
         Frame->Inside().List->setFocus(Qt::OtherFocusReason);
     else
-        PageControl1->tabBar()->setFocus(Qt::OtherFocusReason);
+        PageControl1->tabRow()->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* Event) {

@@ -3,6 +3,7 @@
 #include "app/AnchorLayout.h"
 #include "app/WindowPlacement.h"
 #include "frames/GuiTypes.h"
+#include "frames/PageTabs.h"
 #include "model/OptionsDocument.h"
 
 #include <QDialog>
@@ -16,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
 class TfmBaseOption;
 
 // The one window: the file row, one page per option group, and the file actions.
@@ -82,7 +82,7 @@ public:
         QLabel* FileLabel;
         QLineEdit* FileField;
         QPushButton* Load;
-        QTabWidget* Pages;
+        PageTabs* Pages;
         QLabel* EmptyHint;
         QPlainTextEdit* RawText;
         QPushButton* Help;
@@ -97,7 +97,7 @@ public:
     Probe Inside() const;
 
     // Marker after the caption of a tab that holds unsaved rows.
-    static constexpr const char* UnsavedMarker = "\u2022";
+    static constexpr const char* UnsavedMarker = PageTabs::MarkText;
 
     void done(int Result) override;
 
@@ -133,7 +133,7 @@ private:
     void ApplyMinimumWindowSize();
     void ArrangeFileRow();
     void ReadLastPath();
-    TfmBaseOption* CreateOptionFrame(QWidget* Sheet);
+    TfmBaseOption* CreateOptionFrame(int Index);
     void PageControl1Change(int Index);
     void bHelpClick();
     void bCancelClick();
@@ -153,7 +153,7 @@ private:
     QLabel* lOptionsFile;
     QLineEdit* eIncLocation;
     QPushButton* bLoadOptions;
-    QTabWidget* PageControl1;
+    PageTabs* PageControl1;
     QWidget* TabSheet6;
     QPlainTextEdit* mOptionsInc;
     QLabel* lEmptyHint;

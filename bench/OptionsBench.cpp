@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTabBar>
-#include <QTabWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>

@@ -8,8 +8,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -79,9 +77,7 @@ protected:
     std::vector<int> MarkedTabs() const {
         std::vector<int> Marked;
         for (int I = 1; I < Window->Inside().Pages->count(); ++I)
-            if (const auto* Mark =
-                    qobject_cast<QLabel*>(Window->Inside().Pages->tabBar()->tabButton(I, QTabBar::RightSide));
-                Mark && Mark->text() == TfrmMain::UnsavedMarker && Mark->isVisible())
+            if (Window->Inside().Pages->isTabMarked(I))
                 Marked.push_back(I);
         return Marked;
     }

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
-#include <QTabBar>
 #include <QTest>
 
 namespace {
@@ -128,7 +127,7 @@ TEST_F(Accessibility, ListsAndDescriptionsAreNamedAfterTheirGroup) {
 }
 
 TEST_F(Accessibility, TheHiddenPageAndTheDisabledPathAreNotOffered) {
-    QAccessibleInterface* Tabs = QAccessible::queryAccessibleInterface(Window->Inside().Pages->tabBar());
+    QAccessibleInterface* Tabs = QAccessible::queryAccessibleInterface(Window->Inside().Pages->tabRow());
     std::vector<std::string> Names;
     for (int I = 0; I < Tabs->childCount(); ++I)
         if (!Tabs->child(I)->state().invisible)

@@ -2,7 +2,6 @@
 #include "cli/OptionsCli.h"
 
 #include <QListView>
-#include <QTabWidget>
 #include <map>
 #include <sstream>
 

@@ -5,7 +5,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTest>
 #include <functional>
 
@@ -21,7 +20,7 @@ std::string Replace(std::string Text, const std::string& From, const std::string
 
 TEST_F(Keyboard, WalkToTheThirdTabToggleTwoOptionsAndSaveWithEnter) {
     OpenFixture();
-    EXPECT_EQ(QApplication::focusWidget(), Window->Inside().Pages->tabBar());
+    EXPECT_EQ(QApplication::focusWidget(), Window->Inside().Pages->tabRow());
     Press(Qt::Key_Right);
     Press(Qt::Key_Right);
     EXPECT_EQ(Window->Inside().Pages->currentIndex(), 3);
@@ -128,7 +127,7 @@ TEST_F(Keyboard, GroupAndRowKeysFromTheList) {
     Press(Qt::Key_Tab);
     QListView* List = Page(1).Inside().List;
     ASSERT_EQ(QApplication::focusWidget(), List);
-    QTabWidget* Pages = Window->Inside().Pages;
+    PageTabs* Pages = Window->Inside().Pages;
     const int Last = Pages->count() - 1;
     struct Step {
         Qt::Key Key;

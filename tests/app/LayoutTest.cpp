@@ -7,7 +7,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabBar>
 #include <QWindow>
 
 namespace {
@@ -29,12 +28,6 @@ TEST(DesignScale, IsTheFontsEmOverTheReferenceEm) {
     EXPECT_DOUBLE_EQ(DesignScale(Pixels, 96), 2.0);
     EXPECT_EQ(ScaleRect(QRect(543, 333, 75, 25), 15.0 / 9), QRect(905, 555, 125, 42));
 }
-
-// Tab bar whose size hints are the widths that show each caption whole.
-class WholeCaptions : public QTabBar {
-public:
-    using QTabBar::tabSizeHint;
-};
 
 class Layout : public WindowTest {
 protected:
@@ -58,17 +51,13 @@ protected:
         std::filesystem::create_directories(SettingsFolder());
         WriteAll(SettingsFile(), Settings + "[Delimiter]\nText=---Option Grouping---\n");
     }
-    // The tabs whose caption has less room than it needs.
+    // The tabs whose caption is painted shortened.
     std::vector<std::string> CutCaptions() const {
-        const QTabBar* Bar = Window->Inside().Pages->tabBar();
-        WholeCaptions Probe;
-        Probe.setFont(Bar->font());
+        const PageTabs* Tabs = Window->Inside().Pages;
         std::vector<std::string> Cut;
-        for (int I = 0; I < Bar->count(); ++I) {
-            Probe.addTab(Bar->tabText(I));
-            if (Bar->isTabVisible(I) && Bar->tabRect(I).width() < Probe.tabSizeHint(I).width())
-                Cut.push_back(Bar->tabText(I).toStdString());
-        }
+        for (int I = 0; I < Tabs->count(); ++I)
+            if (Tabs->isTabVisible(I) && Tabs->shownText(I) != Tabs->tabText(I))
+                Cut.push_back(Tabs->tabText(I).toStdString());
         return Cut;
     }
     QSize FrameSize() const { return Window->frameGeometry().size() - Window->size(); }
@@ -84,15 +73,15 @@ TEST_F(Layout, DefaultGroupsShowEveryCaptionWholeAndKeepTheDesignHeight) {
     EXPECT_GE(Window->width(), 626);
     EXPECT_EQ(Window->height(), 366);
     // Every tab marked as holding unsaved rows: the markers still fit beside whole captions.
-    QTabBar* Bar = Window->Inside().Pages->tabBar();
-    for (int I = 1; I < Bar->count(); ++I) {
+    PageTabs* Tabs = Window->Inside().Pages;
+    for (int I = 1; I < Tabs->count(); ++I) {
         Page(I).Inside().CheckAll->trigger();
-        if (!Bar->tabButton(I, QTabBar::RightSide))
+        if (!Tabs->isTabMarked(I))
             Page(I).Inside().CheckNone->trigger();
-        ASSERT_TRUE(Bar->tabButton(I, QTabBar::RightSide)) << I;
+        ASSERT_TRUE(Tabs->isTabMarked(I)) << I;
     }
     QApplication::processEvents();
-    EXPECT_LE(Bar->sizeHint().width(), Bar->width());
+    EXPECT_TRUE(CutCaptions().empty()) << CutCaptions().front();
     // Everything right of the page control follows the wider window.
     EXPECT_EQ(Window->Inside().Close->geometry().right(), Window->width() - 9);
     EXPECT_EQ(Window->Inside().Pages->geometry().right(), Window->width() - 9);
@@ -135,7 +124,6 @@ TEST_F(Layout, ABiggerDesktopFontScalesTheWholeDesign) {
     EXPECT_EQ(Window->Inside().FileField->geometry().left(),
               Label.left() + Label.width() + ScaleLength(6, Scale));
     EXPECT_TRUE(CutCaptions().empty());
-
     TfmBaseOption& Frame = Page(1);
     QListView* List = Frame.Inside().List;
     const QFontMetrics Metrics = List->fontMetrics();

@@ -2,6 +2,7 @@
 #include "WidgetSupport.h"
 #include "platform/FileIo.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,8 +72,9 @@ TEST_F(WindowTest, TabCaptionShowsAnAmpersandAndItsTooltipTheWholeName) {
     EXPECT_EQ(Page(1).Item(0).Name, "Salted");
     // Read aloud with its unsaved mark, still as one "&".
     Page(1).Inside().CheckNone->trigger();
-    EXPECT_EQ(Window->Inside().Pages->tabBar()->accessibleTabName(1).toStdString(),
-              "Salt & Pepper, not saved");
+    QAccessibleInterface* Tabs = QAccessible::queryAccessibleInterface(Window->Inside().Pages->tabRow());
+    ASSERT_TRUE(Tabs);
+    EXPECT_EQ(Tabs->child(1)->text(QAccessible::Name).toStdString(), "Salt & Pepper, not saved");
 }
 
 TEST_F(WindowTest, StoredPathThatIsNotUtf8LoadsAndSavesUnderItsOwnBytes) {

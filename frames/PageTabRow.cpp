@@ -1,0 +1,409 @@
+#include "frames/PageTabRow.h"
+
+#include "frames/PageTabs.h"
+
+#include <QAccessible>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTabBar>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <algorithm>
+#include <numeric>
+
+std::vector<int> ShareTabWidths(const std::vector<int>& Hint, const std::vector<int>& Min, int Space) {
+    const long long Wanted = std::accumulate(Hint.begin(), Hint.end(), 0LL);
+    if (Wanted <= Space)
+        return Hint;
+    if (std::accumulate(Min.begin(), Min.end(), 0LL) >= Space)
+        return Min;
+    // The tabs that can give least are settled first at their minimum; the rest share what is left
+    // to give equally.
+    std::vector<std::size_t> ByRoom;
+    for (std::size_t I = 0; I < Hint.size(); ++I)
+        if (Hint[I] > 0)
+            ByRoom.push_back(I);
+    std::stable_sort(ByRoom.begin(), ByRoom.end(),
+                     [&](std::size_t A, std::size_t B) { return Hint[A] - Min[A] < Hint[B] - Min[B]; });
+    std::vector<int> Width = Hint;
+    std::vector<bool> AtMin(Hint.size(), false);
+    long long Over = Wanted - Space;
+    std::size_t Settled = 0;
+    for (; Settled < ByRoom.size(); ++Settled) {
+        const std::size_t I = ByRoom[Settled];
+        const long long Left = static_cast<long long>(ByRoom.size() - Settled);
+        if (static_cast<long long>(Hint[I] - Min[I]) * Left > Over)
+            break;
+        Width[I] = Min[I];
+        AtMin[I] = true;
+        Over -= Hint[I] - Min[I];
+    }
+    // Whole pixels, each tab's share rounded so that the shares add up to what must be given.
+    const long long Sharing = static_cast<long long>(ByRoom.size() - Settled);
+    long long Given = 0;
+    long long Sharer = 0;
+    for (std::size_t I = 0; I < Hint.size() && Sharing > 0; ++I) {
+        if (Hint[I] <= 0 || AtMin[I])
+            continue;
+        ++Sharer;
+        const long long Upto = (Over * Sharer + Sharing / 2) / Sharing;
+        Width[I] = Hint[I] - static_cast<int>(Upto - Given);
+        Given = Upto;
+    }
+    return Width;
+}
+
+PageTabRow::PageTabRow(PageTabs* Owner) : QWidget(Owner), FOwner(Owner) {
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void PageTabRow::Invalidate() {
+    FHintsDirty = true;
+    FLayoutDirty = true;
+    updateGeometry();
+    update();
+}
+
+void PageTabRow::CurrentChanged() {
+    KeepCurrentInSight();
+    update();
+}
+
+QStyleOptionTab PageTabRow::Option(int Index) const {
+    QStyleOptionTab Option;
+    Option.initFrom(this);
+    Option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    Option.shape = QTabBar::RoundedNorth;
+    Option.documentMode = false;
+    if (!FOwner->Valid(Index))
+        return Option;
+    const PageTabs::Tab& Tab = FOwner->FTabs[static_cast<std::size_t>(Index)];
+    Option.text = Tab.Text;
+    if (Tab.Marked)
+        Option.rightButtonSize = MarkSize();
+    Option.rect = TabRect(Index);
+    const int Current = FOwner->currentIndex();
+    if (Index == Current) {
+        Option.state |= QStyle::State_Selected;
+        if (hasFocus())
+            Option.state |= QStyle::State_HasFocus;
+    }
+    if (!Tab.Enabled)
+        Option.state &= ~QStyle::State_Enabled;
+    if (Index == FHover && Tab.Enabled)
+        Option.state |= QStyle::State_MouseOver;
+    const int Before = FOwner->NextShown(Index, -1);
+    const int After = FOwner->NextShown(Index, 1);
+    if (Before < 0 && After < 0)
+        Option.position = QStyleOptionTab::OnlyOneTab;
+    else if (Before < 0)
+        Option.position = QStyleOptionTab::Beginning;
+    else if (After < 0)
+        Option.position = QStyleOptionTab::End;
+    else
+        Option.position = QStyleOptionTab::Middle;
+    if (Current >= 0 && Before == Current)
+        Option.selectedPosition = QStyleOptionTab::PreviousIsSelected;
+    else if (Current >= 0 && After == Current)
+        Option.selectedPosition = QStyleOptionTab::NextIsSelected;
+    else
+        Option.selectedPosition = QStyleOptionTab::NotAdjacent;
+    return Option;
+}
+
+QSize PageTabRow::MarkSize() const {
+    const QFontMetrics Metrics = fontMetrics();
+    return {Metrics.horizontalAdvance(PageTabs::MarkText), Metrics.height()};
+}
+
+int PageTabRow::MarkRoom() const {
+    return MarkSize().width() + 4; // a tab bar's gap beside a button in a tab
+}
+
+int PageTabRow::Hint(const QString& Text, bool Marked) const {
+    const QStyleOptionTab Base = Option(-1);
+    const int Space = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &Base, this);
+    const int Contents =
+        fontMetrics().size(Qt::TextShowMnemonic, Text).width() + Space + (Marked ? MarkRoom() : 0);
+    return style()->sizeFromContents(QStyle::CT_TabBarTab, &Base, QSize(Contents, FHeight), this).width();
+}
+
+void PageTabRow::MarkChanged(int Index) {
+    if (!FHintsDirty && FOwner->isTabVisible(Index)) {
+        // Only this tab wants another width; the others' wishes stand.
+        const PageTabs::Tab& Tab = FOwner->FTabs[static_cast<std::size_t>(Index)];
+        const auto I = static_cast<std::size_t>(Index);
+        FTotalHint -= FHints[I];
+        FHints[I] = Hint(Tab.Text, Tab.Marked);
+        FMins[I] = Tab.Text.size() > 3 ? Hint(Tab.Text.left(2) + "...", Tab.Marked) : FHints[I];
+        FTotalHint += FHints[I];
+        FLayoutDirty = true;
+    }
+    updateGeometry();
+    update();
+}
+
+int PageTabRow::WholeWidth() const {
+    EnsureHints();
+    int Unmarked = 0;
+    for (std::size_t I = 0; I < FHints.size(); ++I)
+        Unmarked += FHints[I] > 0 && !FOwner->FTabs[I].Marked ? 1 : 0;
+    return FTotalHint + Unmarked * MarkRoom();
+}
+
+void PageTabRow::EnsureHints() const {
+    if (!FHintsDirty)
+        return;
+    FHintsDirty = false;
+    FLayoutDirty = true;
+    const QStyleOptionTab Base = Option(-1);
+    const int Space = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &Base, this);
+    const int Contents = std::max(MarkSize().height(), fontMetrics().height()) + Space;
+    FHeight = style()->sizeFromContents(QStyle::CT_TabBarTab, &Base, QSize(0, Contents), this).height();
+    const std::size_t Count = FOwner->FTabs.size();
+    FHints.assign(Count, 0);
+    FMins.assign(Count, 0);
+    FTotalHint = 0;
+    bool AnyShown = false;
+    for (std::size_t I = 0; I < Count; ++I) {
+        const PageTabs::Tab& Tab = FOwner->FTabs[I];
+        if (!Tab.Visible)
+            continue;
+        AnyShown = true;
+        FHints[I] = Hint(Tab.Text, Tab.Marked);
+        // A tab shortened as far as it goes still shows its first two letters.
+        FMins[I] = Tab.Text.size() > 3 ? Hint(Tab.Text.left(2) + "...", Tab.Marked) : FHints[I];
+        FTotalHint += FHints[I];
+    }
+    if (!AnyShown)
+        FHeight = 0;
+}
+
+void PageTabRow::EnsureLayout() const {
+    EnsureHints();
+    if (!FLayoutDirty)
+        return;
+    FLayoutDirty = false;
+    FWidths = ShareTabWidths(FHints, FMins, width());
+    FLefts.resize(FWidths.size());
+    int Left = 0;
+    for (std::size_t I = 0; I < FWidths.size(); ++I) {
+        FLefts[I] = Left;
+        Left += FWidths[I];
+    }
+    FTotalWidth = Left;
+}
+
+void PageTabRow::KeepCurrentInSight() {
+    EnsureLayout();
+    const int Current = FOwner->currentIndex();
+    if (FTotalWidth <= width()) {
+        FScroll = 0;
+        return;
+    }
+    if (FOwner->Valid(Current) && FOwner->isTabVisible(Current)) {
+        const int Left = FLefts[static_cast<std::size_t>(Current)];
+        const int Right = Left + FWidths[static_cast<std::size_t>(Current)];
+        if (Left < FScroll)
+            FScroll = Left;
+        else if (Right > FScroll + width())
+            FScroll = Right - width();
+    }
+    FScroll = std::clamp(FScroll, 0, FTotalWidth - width());
+}
+
+QSize PageTabRow::sizeHint() const {
+    EnsureHints();
+    return {FTotalHint, FHeight};
+}
+
+QSize PageTabRow::minimumSizeHint() const {
+    EnsureHints();
+    return {0, FHeight};
+}
+
+QRect PageTabRow::TabRect(int Index) const {
+    if (!FOwner->Valid(Index) || !FOwner->isTabVisible(Index))
+        return {};
+    EnsureLayout();
+    const auto I = static_cast<std::size_t>(Index);
+    return {FLefts[I] - FScroll, 0, FWidths[I], FHeight};
+}
+
+int PageTabRow::TabAt(QPoint Position) const {
+    EnsureLayout();
+    if (Position.y() < 0 || Position.y() >= FHeight)
+        return -1;
+    const int X = Position.x() + FScroll;
+    // Hidden tabs have no width, so the last tab starting at or before X is the one under it.
+    const auto After = std::upper_bound(FLefts.begin(), FLefts.end(), X);
+    if (After == FLefts.begin())
+        return -1;
+    const auto Index = static_cast<std::size_t>(After - FLefts.begin()) - 1;
+    return X < FLefts[Index] + FWidths[Index] ? static_cast<int>(Index) : -1;
+}
+
+QString PageTabRow::ShownText(int Index) const {
+    if (!FOwner->Valid(Index))
+        return {};
+    const QStyleOptionTab Tab = Option(Index);
+    const QRect Text = style()->subElementRect(QStyle::SE_TabBarTabText, &Tab, this);
+    return fontMetrics().elidedText(Tab.text, Qt::ElideRight, Text.width(), Qt::TextShowMnemonic);
+}
+
+QRect PageTabRow::MarkRect(int Index) const {
+    const QStyleOptionTab Tab = Option(Index);
+    return style()->subElementRect(QStyle::SE_TabBarTabRightButton, &Tab, this);
+}
+
+void PageTabRow::paintEvent(QPaintEvent* Event) {
+    EnsureLayout();
+    QStylePainter Painter(this);
+    const auto Paint = [&](int Index) {
+        if (!FOwner->isTabVisible(Index))
+            return;
+        QStyleOptionTab Tab = Option(Index);
+        if (!Tab.rect.intersects(Event->rect()))
+            return;
+        const QRect Mark = style()->subElementRect(QStyle::SE_TabBarTabRightButton, &Tab, this);
+        Tab.text = ShownText(Index);
+        Painter.drawControl(QStyle::CE_TabBarTab, Tab);
+        if (FOwner->isTabMarked(Index))
+            Painter.drawItemText(Mark, Qt::AlignCenter, Tab.palette, FOwner->isTabEnabled(Index),
+                                 PageTabs::MarkText, QPalette::WindowText);
+    };
+    // Only the tabs in the painted strip; the current one last, as it may reach over its neighbours.
+    const int X = Event->rect().left() + FScroll;
+    const auto First = std::upper_bound(FLefts.begin(), FLefts.end(), X);
+    const auto Last = std::upper_bound(FLefts.begin(), FLefts.end(), Event->rect().right() + FScroll);
+    const int From = First == FLefts.begin() ? 0 : static_cast<int>(First - FLefts.begin()) - 1;
+    const int To = static_cast<int>(Last - FLefts.begin());
+    const int Current = FOwner->currentIndex();
+    for (int Index = From; Index < To; ++Index)
+        if (Index != Current)
+            Paint(Index);
+    if (FOwner->Valid(Current))
+        Paint(Current);
+}
+
+void PageTabRow::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    FLayoutDirty = true;
+    KeepCurrentInSight();
+}
+
+bool PageTabRow::event(QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::ToolTip: {
+        const auto* Help = static_cast<QHelpEvent*>(Event);
+        const int Index = TabAt(Help->pos());
+        if (Index < 0) {
+            QToolTip::hideText();
+            Event->ignore();
+            return true;
+        }
+        const PageTabs::Tab& Tab = FOwner->FTabs[static_cast<std::size_t>(Index)];
+        const bool OnMark = Tab.Marked && MarkRect(Index).contains(Help->pos());
+        const QString Text = OnMark ? FOwner->FMarkToolTip : Tab.ToolTip;
+        if (Text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(Help->globalPos(), Text, this, OnMark ? MarkRect(Index) : TabRect(Index));
+        return true;
+    }
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::HoverLeave: {
+        const int Hover = Event->type() == QEvent::HoverLeave
+                              ? -1
+                              : TabAt(static_cast<QHoverEvent*>(Event)->position().toPoint());
+        if (Hover != FHover) {
+            update(TabRect(FHover));
+            FHover = Hover;
+            update(TabRect(FHover));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(Event);
+}
+
+void PageTabRow::mousePressEvent(QMouseEvent* Event) {
+    if (Event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(Event);
+        return;
+    }
+    const int Index = TabAt(Event->position().toPoint());
+    if (FOwner->Selectable(Index))
+        FOwner->setCurrentIndex(Index);
+    Event->accept();
+}
+
+void PageTabRow::wheelEvent(QWheelEvent* Event) {
+    if (!style()->styleHint(QStyle::SH_TabBar_AllowWheelScrolling, nullptr, this)) {
+        QWidget::wheelEvent(Event);
+        return;
+    }
+    // A notch of the wheel is one tab; a touchpad's small steps add up to one.
+    FWheel += Event->angleDelta();
+    const QPoint Steps = FWheel / QWheelEvent::DefaultDeltasPerStep;
+    const int Step = Steps.y() ? Steps.y() : Steps.x();
+    if (Step) {
+        FWheel = QPoint();
+        const int Next = FOwner->NextSelectable(FOwner->currentIndex(), Step > 0 ? -1 : 1, false);
+        if (Next >= 0)
+            FOwner->setCurrentIndex(Next);
+    }
+    Event->accept();
+}
+
+void PageTabRow::keyPressEvent(QKeyEvent* Event) {
+    const int Current = FOwner->currentIndex();
+    const bool Plain = (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int Forward = isRightToLeft() ? -1 : 1;
+    int Next = -1;
+    if (Plain && Event->key() == Qt::Key_Left)
+        Next = FOwner->NextSelectable(Current, -Forward, false);
+    else if (Plain && Event->key() == Qt::Key_Right)
+        Next = FOwner->NextSelectable(Current, Forward, false);
+    else if (Plain && Event->key() == Qt::Key_Home)
+        Next = FOwner->NextSelectable(-1, 1, false);
+    else if (Plain && Event->key() == Qt::Key_End)
+        Next = FOwner->NextSelectable(FOwner->count(), -1, false);
+    else {
+        Event->ignore();
+        return;
+    }
+    if (Next >= 0)
+        FOwner->setCurrentIndex(Next);
+    Event->accept();
+}
+
+void PageTabRow::focusInEvent(QFocusEvent* Event) {
+    QWidget::focusInEvent(Event);
+    update(TabRect(FOwner->currentIndex()));
+    // Assistive technology hears which tab has the focus, not only the row.
+    if (QAccessible::isActive() && FOwner->Valid(FOwner->currentIndex())) {
+        QAccessibleEvent Focus(this, QAccessible::Focus);
+        Focus.setChild(FOwner->currentIndex());
+        QAccessible::updateAccessibility(&Focus);
+    }
+}
+
+void PageTabRow::focusOutEvent(QFocusEvent* Event) {
+    QWidget::focusOutEvent(Event);
+    update(TabRect(FOwner->currentIndex()));
+}
+
+void PageTabRow::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange)
+        Invalidate();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+class PageTabs;
+class QStyleOptionTab;
+
+// Widths for tabs that want Hint each but have Space in all: whole when they fit, else each gives up
+// an equal part, none below its Min. Hidden tabs have 0 for both.
+std::vector<int> ShareTabWidths(const std::vector<int>& Hint, const std::vector<int>& Min, int Space);
+
+// The row of tabs of a PageTabs: laid out in one pass over the tabs when they, the font or the width
+// change; painted and hit-tested only where it is in sight.
+class PageTabRow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PageTabRow(PageTabs* Owner);
+
+    PageTabs* Owner() const { return FOwner; }
+    void Invalidate();
+    void CurrentChanged();
+    void MarkChanged(int Index);
+    // The width that shows every caption whole, with room for a mark beside each.
+    int WholeWidth() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // In this widget's coordinates; empty for a hidden tab.
+    QRect TabRect(int Index) const;
+    int TabAt(QPoint Position) const;
+    QString ShownText(int Index) const;
+
+protected:
+    bool event(QEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+
+private:
+    void EnsureHints() const;
+    void EnsureLayout() const;
+    void KeepCurrentInSight();
+    QStyleOptionTab Option(int Index) const;
+    QRect MarkRect(int Index) const;
+    int Hint(const QString& Text, bool Marked) const;
+    QSize MarkSize() const;
+    int MarkRoom() const;
+
+    PageTabs* FOwner;
+    // What the tabs want, kept until they or the font change.
+    mutable bool FHintsDirty = true;
+    mutable std::vector<int> FHints;
+    mutable std::vector<int> FMins;
+    mutable int FTotalHint = 0;
+    mutable int FHeight = 0;
+    // Where they are, kept until the width changes too.
+    mutable bool FLayoutDirty = true;
+    mutable std::vector<int> FLefts;
+    mutable std::vector<int> FWidths;
+    mutable int FTotalWidth = 0;
+    int FScroll = 0; // pixels of the row left of sight, when the tabs cannot all fit
+    int FHover = -1;
+    QPoint FWheel;
+};

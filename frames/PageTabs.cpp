@@ -1,0 +1,305 @@
+#include "frames/PageTabs.h"
+
+#include "frames/PageTabRow.h"
+#include "frames/PageTabsAccessible.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
+#include <QTabBar>
+#include <limits>
+
+PageTabs::PageTabs(QWidget* Parent)
+    : QWidget(Parent), FRow(new PageTabRow(this)), FStack(new QStackedWidget(this)), FBlank(new QWidget) {
+    InstallPageTabsAccessibility();
+    FStack->addWidget(FBlank);
+    setFocusPolicy(Qt::TabFocus);
+    setFocusProxy(FRow);
+    // From the list or the description too, where the keys would otherwise move within the widget.
+    for (const auto& [Key, Step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                    std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto* Shortcut = new QShortcut(Key, this);
+        Shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(Shortcut, &QShortcut::activated, this, [this, Step = Step] {
+            if (const int Next = NextSelectable(FCurrent, Step, true); Next >= 0)
+                setCurrentIndex(Next);
+        });
+    }
+}
+
+PageTabs::~PageTabs() = default;
+
+int PageTabs::count() const {
+    return static_cast<int>(FTabs.size());
+}
+
+int PageTabs::currentIndex() const {
+    return FCurrent;
+}
+
+void PageTabs::setCurrentIndex(int Index) {
+    if (!Valid(Index) || Index == FCurrent)
+        return;
+    FCurrent = Index;
+    ShowCurrentPage();
+    FRow->CurrentChanged();
+    update(); // the frame's gap under the current tab moves with it
+    AnnounceCurrent();
+    emit currentChanged(Index);
+}
+
+void PageTabs::addTabs(const QStringList& Captions, const QStringList& ToolTips) {
+    FTabs.reserve(FTabs.size() + static_cast<std::size_t>(Captions.size()));
+    for (qsizetype I = 0; I < Captions.size(); ++I)
+        FTabs.push_back({Captions[I], I < ToolTips.size() ? ToolTips[I] : QString(), {}, {}});
+    TabsChanged();
+    if (FCurrent < 0 && !FTabs.empty())
+        setCurrentIndex(0);
+}
+
+int PageTabs::addTab(QWidget* Page, const QString& Caption) {
+    addTabs({Caption}, {});
+    setPage(count() - 1, Page);
+    return count() - 1;
+}
+
+void PageTabs::removeTabsFrom(int Index) {
+    if (!Valid(Index))
+        return;
+    std::vector<QPointer<QWidget>> Pages;
+    for (auto Tab = FTabs.begin() + Index; Tab != FTabs.end(); ++Tab)
+        if (Tab->Page)
+            Pages.push_back(Tab->Page);
+    FTabs.erase(FTabs.begin() + Index, FTabs.end());
+    // Away from the pages before they go, so that the stack never shows one being deleted.
+    const bool CurrentGone = FCurrent >= Index;
+    if (CurrentGone)
+        FCurrent = Index - 1;
+    ShowCurrentPage();
+    for (const QPointer<QWidget>& Page : Pages)
+        delete Page.data();
+    TabsChanged();
+    if (CurrentGone) {
+        FRow->CurrentChanged();
+        AnnounceCurrent();
+        emit currentChanged(FCurrent);
+    }
+}
+
+void PageTabs::setPage(int Index, QWidget* Page) {
+    if (!Valid(Index))
+        return;
+    QPointer<QWidget>& Slot = FTabs[static_cast<std::size_t>(Index)].Page;
+    if (Slot == Page)
+        return;
+    QWidget* Old = Slot.data();
+    Slot = Page;
+    if (Page)
+        FStack->addWidget(Page);
+    if (Index == FCurrent)
+        ShowCurrentPage();
+    delete Old;
+}
+
+QWidget* PageTabs::page(int Index) const {
+    return Valid(Index) ? FTabs[static_cast<std::size_t>(Index)].Page.data() : nullptr;
+}
+
+QString PageTabs::tabText(int Index) const {
+    return Valid(Index) ? FTabs[static_cast<std::size_t>(Index)].Text : QString();
+}
+
+QString PageTabs::tabToolTip(int Index) const {
+    return Valid(Index) ? FTabs[static_cast<std::size_t>(Index)].ToolTip : QString();
+}
+
+QString PageTabs::shownText(int Index) const {
+    return FRow->ShownText(Index);
+}
+
+QRect PageTabs::tabRect(int Index) const {
+    return FRow->TabRect(Index);
+}
+
+bool PageTabs::isTabVisible(int Index) const {
+    return Valid(Index) && FTabs[static_cast<std::size_t>(Index)].Visible;
+}
+
+void PageTabs::setTabVisible(int Index, bool Visible) {
+    if (!Valid(Index) || FTabs[static_cast<std::size_t>(Index)].Visible == Visible)
+        return;
+    FTabs[static_cast<std::size_t>(Index)].Visible = Visible;
+    TabsChanged();
+}
+
+bool PageTabs::isTabEnabled(int Index) const {
+    return Valid(Index) && FTabs[static_cast<std::size_t>(Index)].Enabled;
+}
+
+void PageTabs::setTabEnabled(int Index, bool Enabled) {
+    if (!Valid(Index))
+        return;
+    FTabs[static_cast<std::size_t>(Index)].Enabled = Enabled;
+    FRow->update(FRow->TabRect(Index));
+}
+
+bool PageTabs::isTabMarked(int Index) const {
+    return Valid(Index) && FTabs[static_cast<std::size_t>(Index)].Marked;
+}
+
+void PageTabs::setTabMarked(int Index, bool Marked) {
+    if (!Valid(Index) || FTabs[static_cast<std::size_t>(Index)].Marked == Marked)
+        return;
+    FTabs[static_cast<std::size_t>(Index)].Marked = Marked;
+    FRow->MarkChanged(Index);
+    ArrangeChildren(); // the row may take more of the width now
+}
+
+QString PageTabs::accessibleTabName(int Index) const {
+    return Valid(Index) ? FTabs[static_cast<std::size_t>(Index)].AccessibleName : QString();
+}
+
+void PageTabs::setAccessibleTabName(int Index, const QString& Name) {
+    if (!Valid(Index) || FTabs[static_cast<std::size_t>(Index)].AccessibleName == Name)
+        return;
+    FTabs[static_cast<std::size_t>(Index)].AccessibleName = Name;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent Changed(FRow, QAccessible::NameChanged);
+        Changed.setChild(Index);
+        QAccessible::updateAccessibility(&Changed);
+    }
+}
+
+QWidget* PageTabs::tabRow() const {
+    return FRow;
+}
+
+bool PageTabs::Selectable(int Index) const {
+    return Valid(Index) && FTabs[static_cast<std::size_t>(Index)].Visible &&
+           FTabs[static_cast<std::size_t>(Index)].Enabled;
+}
+
+int PageTabs::NextSelectable(int Index, int Step, bool Wrap) const {
+    const int Count = count();
+    for (int Pass = 0, At = Index; Pass < Count; ++Pass) {
+        At += Step;
+        if (At < 0 || At >= Count) {
+            if (!Wrap)
+                return -1;
+            At = (At + Count) % Count;
+        }
+        if (Selectable(At))
+            return At;
+    }
+    return -1;
+}
+
+int PageTabs::NextShown(int Index, int Step) const {
+    for (int At = Index + Step; Valid(At); At += Step)
+        if (FTabs[static_cast<std::size_t>(At)].Visible)
+            return At;
+    return -1;
+}
+
+void PageTabs::ShowCurrentPage() {
+    QWidget* Page = page(FCurrent);
+    FStack->setCurrentWidget(Page ? Page : FBlank);
+}
+
+namespace {
+
+QStyleOptionTabWidgetFrame FrameOption(const QWidget* Widget, QSize TabBar, QRect Current, QRect Row) {
+    QStyleOptionTabWidgetFrame Option;
+    Option.initFrom(Widget);
+    Option.lineWidth = Widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Widget);
+    Option.shape = QTabBar::RoundedNorth;
+    Option.tabBarSize = TabBar;
+    Option.leftCornerWidgetSize = QSize(0, 0);
+    Option.rightCornerWidgetSize = QSize(0, 0);
+    Option.selectedTabRect = Current;
+    Option.tabBarRect = Row;
+    return Option;
+}
+
+} // namespace
+
+void PageTabs::ArrangeChildren() {
+    const QStyleOptionTabWidgetFrame Option = FrameOption(
+        this, FRow->sizeHint(), FRow->TabRect(FCurrent).translated(FRow->pos()), FRow->geometry());
+    FRow->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabBar, &Option, this));
+    FPanel = style()->subElementRect(QStyle::SE_TabWidgetTabPane, &Option, this);
+    FStack->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabContents, &Option, this));
+    update();
+}
+
+int PageTabs::wholeCaptionsWidth() const {
+    // The row's room when it would take any width, and what the frame leaves beside it.
+    const int Wide = std::numeric_limits<int>::max() / 4;
+    const QStyleOptionTabWidgetFrame Option =
+        FrameOption(this, QSize(Wide, FRow->sizeHint().height()), QRect(), FRow->geometry());
+    const int Room = style()->subElementRect(QStyle::SE_TabWidgetTabBar, &Option, this).width();
+    return width() - Room + FRow->WholeWidth();
+}
+
+void PageTabs::TabsChanged() {
+    FRow->Invalidate();
+    ArrangeChildren();
+    FRow->CurrentChanged();
+}
+
+void PageTabs::AnnounceCurrent() {
+    if (!QAccessible::isActive() || !Valid(FCurrent))
+        return;
+    if (FRow->hasFocus()) {
+        QAccessibleEvent Focus(FRow, QAccessible::Focus);
+        Focus.setChild(FCurrent);
+        QAccessible::updateAccessibility(&Focus);
+    }
+    QAccessibleEvent Selection(FRow, QAccessible::Selection);
+    Selection.setChild(FCurrent);
+    QAccessible::updateAccessibility(&Selection);
+}
+
+bool PageTabs::event(QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        FRow->Invalidate();
+        ArrangeChildren();
+        break;
+    case QEvent::LayoutRequest:
+        ArrangeChildren();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(Event);
+}
+
+void PageTabs::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    ArrangeChildren();
+}
+
+void PageTabs::paintEvent(QPaintEvent*) {
+    QStylePainter Painter(this);
+    QStyleOptionTabWidgetFrame Option = FrameOption(
+        this, FRow->sizeHint(), FRow->TabRect(FCurrent).translated(FRow->pos()), FRow->geometry());
+    Option.rect = FPanel;
+    Painter.drawPrimitive(QStyle::PE_FrameTabWidget, Option);
+}
+
+void PageTabs::keyPressEvent(QKeyEvent* Event) {
+    const bool Control = Event->modifiers() & Qt::ControlModifier;
+    if (!Control || (Event->key() != Qt::Key_Tab && Event->key() != Qt::Key_Backtab)) {
+        Event->ignore();
+        return;
+    }
+    const int Step = Event->key() == Qt::Key_Backtab || (Event->modifiers() & Qt::ShiftModifier) ? -1 : 1;
+    if (const int Next = NextSelectable(FCurrent, Step, true); Next >= 0)
+        setCurrentIndex(Next);
+    Event->accept();
+}

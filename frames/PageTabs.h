@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+class QStackedWidget;
+class PageTabRow;
+
+// Tabs over pages, for thousands of them: tabs are plain entries laid out once per change, and a tab's
+// page exists only once it is given one. Captions shorten to fit; a marked tab shows a dot beside its
+// caption. Keys as in a tab widget: Left/Right/Home/End on the tabs, Ctrl+Tab and Ctrl+Shift+Tab (also
+// Ctrl+PageDown/PageUp) from anywhere inside.
+class PageTabs : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PageTabs(QWidget* Parent = nullptr);
+    ~PageTabs() override;
+
+    int count() const;
+    int currentIndex() const;
+    // Any index, a hidden tab's too; the shown page follows.
+    void setCurrentIndex(int Index);
+
+    // Captions take "&&" for one "&". The tabs have no page until one is set.
+    void addTabs(const QStringList& Captions, const QStringList& ToolTips);
+    int addTab(QWidget* Page, const QString& Caption);
+    // Removes the tabs from Index on, and deletes their pages.
+    void removeTabsFrom(int Index);
+
+    // The page of a tab, which this takes over; a page set before is deleted.
+    void setPage(int Index, QWidget* Page);
+    QWidget* page(int Index) const;
+
+    QString tabText(int Index) const;
+    QString tabToolTip(int Index) const;
+    // The caption as painted now, shortened with "..." when the tab has less room than it needs.
+    QString shownText(int Index) const;
+    QRect tabRect(int Index) const;
+    bool isTabVisible(int Index) const;
+    void setTabVisible(int Index, bool Visible);
+    bool isTabEnabled(int Index) const;
+    void setTabEnabled(int Index, bool Enabled);
+    bool isTabMarked(int Index) const;
+    void setTabMarked(int Index, bool Marked);
+    // What a pointer over any tab's mark shows.
+    void setMarkToolTip(const QString& Text) { FMarkToolTip = Text; }
+    // What assistive technology reads for a tab instead of its caption; empty for the caption.
+    QString accessibleTabName(int Index) const;
+    void setAccessibleTabName(int Index, const QString& Name);
+
+    // The widget with the tabs, which takes the keyboard focus.
+    QWidget* tabRow() const;
+    // The width at which every caption shows whole, with room for a mark beside each.
+    int wholeCaptionsWidth() const;
+
+    // The marker beside a marked tab's caption.
+    static constexpr const char* MarkText = "\u2022";
+
+signals:
+    void currentChanged(int Index);
+
+protected:
+    bool event(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+    friend class PageTabRow;
+
+    struct Tab {
+        QString Text;
+        QString ToolTip;
+        QString AccessibleName;
+        QPointer<QWidget> Page;
+        bool Visible = true;
+        bool Enabled = true;
+        bool Marked = false;
+    };
+
+    bool Valid(int Index) const { return Index >= 0 && Index < count(); }
+    bool Selectable(int Index) const;
+    // The next tab from Index in Step's direction that can be made current, wrapping or not; -1 for none.
+    int NextSelectable(int Index, int Step, bool Wrap) const;
+    // The next tab in sight, current or not.
+    int NextShown(int Index, int Step) const;
+    void ShowCurrentPage();
+    void ArrangeChildren();
+    void TabsChanged();
+    void AnnounceCurrent();
+
+    std::vector<Tab> FTabs;
+    QString FMarkToolTip;
+    QRect FPanel;
+    int FCurrent = -1;
+    PageTabRow* FRow;
+    QStackedWidget* FStack;
+    QWidget* FBlank; // shown while the current tab has no page
+};

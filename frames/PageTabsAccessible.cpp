@@ -1,0 +1,146 @@
+#include "frames/PageTabsAccessible.h"
+
+#include "frames/PageTabRow.h"
+#include "frames/PageTabs.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <map>
+
+namespace {
+
+QString WithoutMnemonics(QString Text) {
+    Text.replace("&&", QChar(0x1f));
+    Text.remove('&');
+    return Text.replace(QChar(0x1f), '&');
+}
+
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TabAccessible(PageTabRow* Row, int Index) : FRow(Row), FIndex(Index) {}
+
+    bool isValid() const override { return FRow && FIndex < Tabs()->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return FRow ? FRow->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(FRow); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text Kind) const override {
+        if (!isValid())
+            return {};
+        if (Kind == QAccessible::Name) {
+            const QString Name = Tabs()->accessibleTabName(FIndex);
+            return Name.isEmpty() ? WithoutMnemonics(Tabs()->tabText(FIndex)) : Name;
+        }
+        if (Kind == QAccessible::Description)
+            return Tabs()->tabToolTip(FIndex);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid() || !Tabs()->isTabVisible(FIndex))
+            return {};
+        const QRect Tab = FRow->TabRect(FIndex);
+        return QRect(FRow->mapToGlobal(Tab.topLeft()), Tab.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override {
+        QAccessible::State State;
+        if (!isValid())
+            return State;
+        State.selectable = true;
+        State.focusable = true;
+        State.selected = Tabs()->currentIndex() == FIndex;
+        State.focused = FRow->hasFocus() && State.selected;
+        State.disabled = !Tabs()->isTabEnabled(FIndex);
+        if (!Tabs()->isTabVisible(FIndex) || !FRow->isVisible()) {
+            State.invisible = true;
+            State.offscreen = true;
+        } else if (!FRow->rect().intersects(FRow->TabRect(FIndex))) {
+            State.offscreen = true;
+        }
+        return State;
+    }
+    void* interface_cast(QAccessible::InterfaceType Type) override {
+        return Type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override {
+        return isValid() && Tabs()->isTabVisible(FIndex) ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& Name) override {
+        if (Name == pressAction() && isValid() && Tabs()->isTabVisible(FIndex))
+            Tabs()->setCurrentIndex(FIndex);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    PageTabs* Tabs() const { return FRow->Owner(); }
+
+    QPointer<PageTabRow> FRow;
+    int FIndex;
+};
+
+// Children stay at the tabs' own indexes, which the row's focus and selection events name.
+class TabRowAccessible : public QAccessibleWidget {
+public:
+    explicit TabRowAccessible(PageTabRow* Row) : QAccessibleWidget(Row, QAccessible::PageTabList) {}
+    ~TabRowAccessible() override { Forget(); }
+
+    int childCount() const override { return Tabs()->count(); }
+    QAccessibleInterface* child(int Index) const override {
+        if (Index < 0 || Index >= childCount())
+            return nullptr;
+        auto Found = FTabs.find(Index);
+        if (Found == FTabs.end())
+            Found =
+                FTabs
+                    .emplace(Index, QAccessible::registerAccessibleInterface(new TabAccessible(Row(), Index)))
+                    .first;
+        return QAccessible::accessibleInterface(Found->second);
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override {
+        for (const auto& [Index, Id] : FTabs)
+            if (QAccessible::accessibleInterface(Id) == Child)
+                return Index;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int X, int Y) const override {
+        const int Index = Row()->TabAt(Row()->mapFromGlobal(QPoint(X, Y)));
+        return Index >= 0 ? child(Index) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        return Row()->hasFocus() ? child(Tabs()->currentIndex()) : nullptr;
+    }
+
+private:
+    PageTabRow* Row() const { return static_cast<PageTabRow*>(widget()); }
+    PageTabs* Tabs() const { return Row()->Owner(); }
+    void Forget() const {
+        for (const auto& [Index, Id] : FTabs)
+            QAccessible::deleteAccessibleInterface(Id);
+        FTabs.clear();
+    }
+    // A tab's interface reads the tab at its index whenever asked, so one made before the tabs
+    // changed still answers for what stands there now; those past the end answer as invalid.
+    mutable std::map<int, QAccessible::Id> FTabs;
+};
+
+QAccessibleInterface* PageTabsFactory(const QString& ClassName, QObject* Object) {
+    if (ClassName == QLatin1String("PageTabRow") && Object && Object->isWidgetType())
+        return new TabRowAccessible(static_cast<PageTabRow*>(Object));
+    return nullptr;
+}
+
+} // namespace
+
+void InstallPageTabsAccessibility() {
+    static const bool Installed = [] {
+        QAccessible::installFactory(PageTabsFactory);
+        return true;
+    }();
+    (void)Installed;
+}
