@@ -133,15 +133,19 @@ int PageTabRow::Hint(const QString& Text, bool Marked) const {
     return style()->sizeFromContents(QStyle::CT_TabBarTab, &Base, QSize(Contents, FHeight), this).width();
 }
 
+void PageTabRow::Measure(std::size_t Index) const {
+    const PageTabs::Tab& Tab = FOwner->FTabs[Index];
+    FTotalHint -= FHints[Index];
+    FHints[Index] = Hint(Tab.Text, Tab.Marked);
+    // A tab shortened as far as it goes still shows its first two letters, with the ellipsis the
+    // painting puts after them.
+    FMins[Index] = Tab.Text.size() > 3 ? Hint(Tab.Text.left(2) + QChar(0x2026), Tab.Marked) : FHints[Index];
+    FTotalHint += FHints[Index];
+}
+
 void PageTabRow::MarkChanged(int Index) {
     if (!FHintsDirty && FOwner->isTabVisible(Index)) {
-        // Only this tab wants another width; the others' wishes stand.
-        const PageTabs::Tab& Tab = FOwner->FTabs[static_cast<std::size_t>(Index)];
-        const auto I = static_cast<std::size_t>(Index);
-        FTotalHint -= FHints[I];
-        FHints[I] = Hint(Tab.Text, Tab.Marked);
-        FMins[I] = Tab.Text.size() > 3 ? Hint(Tab.Text.left(2) + "...", Tab.Marked) : FHints[I];
-        FTotalHint += FHints[I];
+        Measure(static_cast<std::size_t>(Index)); // the others' widths stand
         FLayoutDirty = true;
     }
     updateGeometry();
@@ -175,10 +179,7 @@ void PageTabRow::EnsureHints() const {
         if (!Tab.Visible)
             continue;
         AnyShown = true;
-        FHints[I] = Hint(Tab.Text, Tab.Marked);
-        // A tab shortened as far as it goes still shows its first two letters.
-        FMins[I] = Tab.Text.size() > 3 ? Hint(Tab.Text.left(2) + "...", Tab.Marked) : FHints[I];
-        FTotalHint += FHints[I];
+        Measure(I);
     }
     if (!AnyShown)
         FHeight = 0;
@@ -353,8 +354,8 @@ void PageTabRow::wheelEvent(QWheelEvent* Event) {
     }
     // A notch of the wheel is one tab; a touchpad's small steps add up to one.
     FWheel += Event->angleDelta();
-    const QPoint Steps = FWheel / QWheelEvent::DefaultDeltasPerStep;
-    const int Step = Steps.y() ? Steps.y() : Steps.x();
+    const int Across = FWheel.y() ? FWheel.y() : FWheel.x();
+    const int Step = Across / QWheelEvent::DefaultDeltasPerStep; // whole notches only
     if (Step) {
         FWheel = QPoint();
         const int Next = FOwner->NextSelectable(FOwner->currentIndex(), Step > 0 ? -1 : 1, false);

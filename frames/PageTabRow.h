@@ -50,6 +50,7 @@ private:
     QStyleOptionTab Option(int Index) const;
     QRect MarkRect(int Index) const;
     int Hint(const QString& Text, bool Marked) const;
+    void Measure(std::size_t Index) const;
     QSize MarkSize() const;
     int MarkRoom() const;
 

@@ -30,7 +30,10 @@ PageTabs::PageTabs(QWidget* Parent)
     }
 }
 
-PageTabs::~PageTabs() = default;
+PageTabs::~PageTabs() {
+    // The row reads the tabs until it is gone, even as it loses the focus on its way out.
+    delete FRow;
+}
 
 int PageTabs::count() const {
     return static_cast<int>(FTabs.size());

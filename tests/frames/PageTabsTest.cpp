@@ -1,0 +1,178 @@
+#include "frames/PageTabs.h"
+#include "WidgetSupport.h"
+#include "frames/PageTabRow.h"
+
+#include <QAccessible>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <numeric>
+
+namespace {
+
+TEST(PageTabs, WidthsAreSharedEquallyDownToEachMinimum) {
+    struct Case {
+        const char* Label;
+        std::vector<int> Hint, Min;
+        int Space;
+        std::vector<int> Width;
+    };
+    const std::vector<Case> Cases = {
+        {"all fit", {50, 80, 0, 60}, {20, 20, 0, 20}, 300, {50, 80, 0, 60}},
+        {"none fit even at their minimum", {50, 80, 60}, {30, 30, 30}, 60, {30, 30, 30}},
+        {"each gives the same", {50, 80, 60}, {20, 20, 20}, 160, {40, 70, 50}},
+        {"one that cannot give more stops at its minimum", {30, 80, 60}, {25, 20, 20}, 140, {25, 67, 48}},
+        {"hidden tabs stay at nothing", {0, 100, 0, 100}, {0, 20, 0, 20}, 101, {0, 50, 0, 51}},
+        {"a tab as short as it goes gives nothing", {20, 100, 100}, {20, 20, 20}, 170, {20, 75, 75}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Label);
+        const std::vector<int> Width = ShareTabWidths(C.Hint, C.Min, C.Space);
+        EXPECT_EQ(Width, C.Width);
+        const int Sum = std::accumulate(Width.begin(), Width.end(), 0);
+        const int MinSum = std::accumulate(C.Min.begin(), C.Min.end(), 0);
+        if (Sum != std::accumulate(C.Hint.begin(), C.Hint.end(), 0) && Sum != MinSum) {
+            EXPECT_EQ(Sum, C.Space) << "a shortened row fills its room exactly";
+        }
+    }
+}
+
+// Tabs "Raw" (hidden and disabled, as the window keeps it), "One" .. "Four", "Three" disabled.
+class Tabs : public testing::Test {
+protected:
+    void SetUp() override {
+        Widget = std::make_unique<PageTabs>();
+        Widget->resize(500, 200);
+        Widget->addTab(new QLabel("raw"), "Raw");
+        Widget->setTabVisible(0, false);
+        Widget->setTabEnabled(0, false);
+        Widget->addTabs({"One", "Two", "Three", "Four"}, {"1", "2", "3", "4"});
+        Widget->setTabEnabled(3, false);
+        Widget->setCurrentIndex(1);
+        Widget->show();
+        QApplication::processEvents();
+    }
+    QWidget* Row() const { return Widget->tabRow(); }
+    void Wheel(int Delta) {
+        const QPoint At = Widget->tabRect(1).center();
+        QWheelEvent Event(QPointF(At), QPointF(Row()->mapToGlobal(At)), QPoint(), QPoint(0, Delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Row(), &Event);
+    }
+
+    std::unique_ptr<PageTabs> Widget;
+};
+
+TEST_F(Tabs, KeysWheelAndClicksGoOnlyToTabsInSightAndEnabled) {
+    struct Step {
+        const char* Label;
+        std::function<void()> Run;
+        int Current;
+    };
+    const auto Key = [](QWidget* To, Qt::Key K, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+        return [=] { QTest::keyClick(To, K, Mods); };
+    };
+    const auto ClickTab = [this](int Index) {
+        return
+            [this, Index] { Click(Row(), Widget->tabRect(Index).center(), Widget->tabRect(Index).center()); };
+    };
+    const std::vector<Step> Steps = {
+        {"Left at the first tab in sight", Key(Row(), Qt::Key_Left), 1},
+        {"Right", Key(Row(), Qt::Key_Right), 2},
+        {"Right past the disabled tab", Key(Row(), Qt::Key_Right), 4},
+        {"Right at the end", Key(Row(), Qt::Key_Right), 4},
+        {"Home", Key(Row(), Qt::Key_Home), 1},
+        {"End", Key(Row(), Qt::Key_End), 4},
+        {"Ctrl+Tab wraps past the hidden tab", Key(Widget.get(), Qt::Key_Tab, Qt::ControlModifier), 1},
+        {"Ctrl+Shift+Tab wraps back",
+         Key(Widget.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), 4},
+        {"Ctrl+PageDown wraps", Key(Row(), Qt::Key_PageDown, Qt::ControlModifier), 1},
+        {"Ctrl+PageUp wraps back", Key(Row(), Qt::Key_PageUp, Qt::ControlModifier), 4},
+        {"wheel up", [this] { Wheel(120); }, 2},
+        {"half a notch does nothing yet", [this] { Wheel(-60); }, 2},
+        {"the other half does", [this] { Wheel(-60); }, 4},
+        {"a click", ClickTab(2), 2},
+        {"a click on the disabled tab", ClickTab(3), 2},
+    };
+    Row()->setFocus();
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Label);
+        S.Run();
+        EXPECT_EQ(Widget->currentIndex(), S.Current);
+    }
+}
+
+TEST_F(Tabs, PagesExistOnlyOnceGivenAndGoWithTheirTabs) {
+    QSignalSpy Changed(Widget.get(), &PageTabs::currentChanged);
+    EXPECT_EQ(Widget->page(2), nullptr);
+    auto* Two = new QLabel("two");
+    Widget->setPage(2, Two);
+    EXPECT_FALSE(Two->isVisible()) << "only the current tab's page shows";
+    Widget->setCurrentIndex(2);
+    EXPECT_TRUE(Two->isVisible());
+    EXPECT_EQ(Changed.count(), 1);
+
+    QPointer<QWidget> Gone = Two;
+    Widget->removeTabsFrom(1);
+    EXPECT_TRUE(Gone.isNull());
+    EXPECT_EQ(Widget->count(), 1);
+    EXPECT_EQ(Widget->currentIndex(), 0) << "the last tab left is current";
+    ASSERT_EQ(Changed.count(), 2);
+    EXPECT_EQ(Changed.back().front().toInt(), 0);
+}
+
+TEST_F(Tabs, AMarkIsPaintedBesideItsCaptionAndTellsAssistiveTechnology) {
+    const QRect Tab = Widget->tabRect(2);
+    const QImage Before = Row()->grab(Tab).toImage();
+    Widget->setTabMarked(2, true);
+    Widget->setAccessibleTabName(2, "Two, not saved");
+    QApplication::processEvents();
+    const QRect Marked = Widget->tabRect(2);
+    EXPECT_GT(Marked.width(), Tab.width()) << "the mark takes room of its own";
+    EXPECT_EQ(Widget->shownText(2), "Two");
+    const QImage After = Row()->grab(Marked).toImage();
+    // The caption is where it was; what is new is right of it.
+    const QRect NewPart(Tab.width() - 4, 0, Marked.width() - Tab.width(), Marked.height());
+    EXPECT_NE(After.copy(NewPart), Before.copy(NewPart.intersected(QRect(QPoint(), Before.size()))));
+
+    QAccessibleInterface* List = QAccessible::queryAccessibleInterface(Row());
+    ASSERT_TRUE(List);
+    EXPECT_EQ(List->role(), QAccessible::PageTabList);
+    ASSERT_EQ(List->childCount(), 5);
+    EXPECT_TRUE(List->child(0)->state().invisible);
+    EXPECT_EQ(List->child(2)->text(QAccessible::Name), "Two, not saved");
+    EXPECT_EQ(List->child(4)->text(QAccessible::Name), "Four");
+    EXPECT_TRUE(List->child(3)->state().disabled);
+    List->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(Widget->currentIndex(), 4);
+    EXPECT_TRUE(List->child(4)->state().selected);
+}
+
+TEST(PageTabs, ThousandsOfTabsInANarrowRowKeepTheCurrentOneInSight) {
+    PageTabs Widget;
+    Widget.resize(300, 100);
+    QStringList Captions;
+    for (int I = 0; I < 2000; ++I)
+        Captions << QString("Group %1").arg(I);
+    Widget.addTabs(Captions, {});
+    Widget.show();
+    QApplication::processEvents();
+    const QRect Row = Widget.tabRow()->rect();
+    for (Qt::Key Key : {Qt::Key_End, Qt::Key_Left, Qt::Key_Home, Qt::Key_Right}) {
+        QTest::keyClick(Widget.tabRow(), Key);
+        const int Current = Widget.currentIndex();
+        EXPECT_TRUE(Row.contains(Widget.tabRect(Current))) << Key << " to " << Current;
+        EXPECT_EQ(Widget.tabRect(Current).width(), Widget.tabRect(Current == 0 ? 1 : 0).width())
+            << "all as short as they go";
+        EXPECT_TRUE(Widget.shownText(Current).startsWith("Gr")) << Widget.shownText(Current).toStdString();
+    }
+    EXPECT_EQ(Widget.currentIndex(), 1);
+}
+
+} // namespace
