@@ -126,6 +126,35 @@ TEST_F(Accessibility, ListsAndDescriptionsAreNamedAfterTheirGroup) {
     }
 }
 
+TEST_F(Accessibility, TheFocusedTabIsTheOneAnnouncedAndItsUnsavedMarkIsHeard) {
+    QWidget* TabRow = Window->Inside().Pages->tabRow();
+    // No window manager here: the window is made active as Qt's widgets see it, which is what focus needs.
+    QApplication::setActiveWindow(Window.get());
+    const auto FocusedTabs = [this] {
+        std::vector<std::string> Names;
+        for (const Recorded& R : Log)
+            if (R.Type == QAccessible::Focus && R.Target && R.Target->role() == QAccessible::PageTab)
+                Names.push_back(R.Target->text(QAccessible::Name).toStdString());
+        return Names;
+    };
+    Page(1).Inside().List->setFocus();
+    Log.clear();
+    TabRow->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(TabRow->hasFocus());
+    QTest::keyClick(TabRow, Qt::Key_Right);
+    EXPECT_EQ(FocusedTabs(), (std::vector<std::string>{"Miscellaneous", "Debugging"}));
+    QAccessibleInterface* Tabs = QAccessible::queryAccessibleInterface(TabRow);
+    EXPECT_EQ(Tabs->focusChild(), Tabs->child(2));
+
+    Log.clear();
+    Page(2).Inside().CheckNone->trigger();
+    const auto Renamed = std::find_if(Log.begin(), Log.end(), [&](const Recorded& R) {
+        return R.Type == QAccessible::NameChanged && R.Target == Tabs->child(2);
+    });
+    ASSERT_NE(Renamed, Log.end());
+    EXPECT_EQ(Tabs->child(2)->text(QAccessible::Name), "Debugging, not saved");
+}
+
 TEST_F(Accessibility, TheHiddenPageAndTheDisabledPathAreNotOffered) {
     QAccessibleInterface* Tabs = QAccessible::queryAccessibleInterface(Window->Inside().Pages->tabRow());
     std::vector<std::string> Names;
