@@ -51,6 +51,12 @@ int StatOf(const std::string& Path, struct stat& Info, bool Follow) {
     return Follow ? ::stat(Path.c_str(), &Info) : ::lstat(Path.c_str(), &Info);
 }
 
+// A copy beside the file counts as the user's own only when the user, the file's owner or root made it:
+// in a folder others may write to, anyone else could have put it there first.
+bool TrustedOwner(uid_t Owner, uid_t FileOwner) {
+    return Owner == ::geteuid() || Owner == FileOwner || Owner == 0;
+}
+
 bool SameInode(const struct stat& A, const struct stat& B) {
     return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
@@ -506,7 +512,7 @@ bool SameFile(const std::string& A, const std::string& B) {
 
 namespace {
 
-std::string ReadRegularFile(const std::string& Path, bool FollowLink) {
+std::string ReadRegularFile(const std::string& Path, bool FollowLink, struct stat* Found = nullptr) {
     const auto Fail = [&](const char* What, const char* Reason) {
         return Exception(std::string(What) + " \"" + Path + "\". " + Reason);
     };
@@ -526,6 +532,8 @@ std::string ReadRegularFile(const std::string& Path, bool FollowLink) {
     std::string Bytes;
     if (!ReadAll(Fd.Get(), Bytes, Info.st_size))
         throw Fail("Cannot read file", std::strerror(errno));
+    if (Found)
+        *Found = Info;
     return Bytes;
 }
 
@@ -585,7 +593,8 @@ FirstCopyResult MakeFirstCopy(const std::string& CopyPath, const std::string& By
     // A regular file at the copy path is a copy in its own right unless it is the options file under a
     // second name.
     const auto IsCopyOfItsOwn = [&](const struct stat& Entry) {
-        return S_ISREG(Entry.st_mode) && (CopyIsOriginal || !SameInode(Entry, OriginalInfo));
+        return S_ISREG(Entry.st_mode) && (CopyIsOriginal || !SameInode(Entry, OriginalInfo)) &&
+               TrustedOwner(Entry.st_uid, OriginalInfo.st_uid);
     };
     // Two instances saving at once would otherwise swap each other's copy out again.
     FileDescriptor Lock(OpenForReading(Original));
@@ -645,10 +654,13 @@ FirstCopyResult MakeFirstCopy(const std::string& CopyPath, const std::string& By
 
 bool CopyFileContent(const std::string& From, const std::string& To) {
     try {
-        const std::string Bytes = ReadFileBytesNoFollow(From);
         struct stat Info {};
-        const unsigned Mode = ::lstat(From.c_str(), &Info) == 0 ? Info.st_mode & 07777 : 0600;
-        return static_cast<bool>(ReplaceFileContent(To, Bytes, Mode));
+        const std::string Bytes = ReadRegularFile(From, false, &Info);
+        struct stat Target {};
+        const uid_t TargetOwner = ::stat(To.c_str(), &Target) == 0 ? Target.st_uid : ::geteuid();
+        if (!TrustedOwner(Info.st_uid, TargetOwner))
+            return false;
+        return static_cast<bool>(ReplaceFileContent(To, Bytes, Info.st_mode & 07777));
     } catch (const Exception&) {
         return false;
     }

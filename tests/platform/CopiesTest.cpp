@@ -178,6 +178,15 @@ INSTANTIATE_TEST_SUITE_P(
                  ExpectSaved(Dir);
                  EXPECT_EQ(ReadAll(Dir / "opts.def"), "first");
              }},
+        Case{"a default copy another user put there first is no copy and is replaced",
+             [](TempDir& Dir) {
+                 if (::geteuid() != 0)
+                     return std::string("only root can give a file to another user");
+                 WriteAll(Dir / "opts.def", "planted");
+                 ::chown((Dir / "opts.def").c_str(), 4321, 4321);
+                 return std::string();
+             },
+             "saved, default made", ExpectSavedWithFreshDefault},
         Case{"a stat error on the default path is no missing file",
              [](TempDir& Dir) {
                  WriteAll(Dir / "opts.def", "first");
@@ -405,6 +414,15 @@ TEST(FileLayerRestore, OnlyARegularDefaultCopyIsRead) {
     WriteAll(Dir / "opts.def", "first");
     EXPECT_TRUE(CopyFileContent(Dir / "opts.def", Dir / "opts.inc"));
     EXPECT_EQ(ReadAll(Dir / "opts.inc"), "first");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    // Another user's file is no copy of this user's: in a shared folder anyone could have put it there.
+    ::chown((Dir / "opts.def").c_str(), 4321, 4321);
+    EXPECT_FALSE(CopyFileContent(Dir / "opts.def", Dir / "opts.inc"));
+    EXPECT_EQ(ReadAll(Dir / "opts.inc"), "first");
+    // Unless it belongs to whoever owns the options file.
+    ::chown((Dir / "opts.inc").c_str(), 4321, 4321);
+    EXPECT_TRUE(CopyFileContent(Dir / "opts.def", Dir / "opts.inc"));
 }
 
 TEST(FileLayerRead, PipesAndFoldersAreRefusedWithoutWaiting) {
