@@ -2,10 +2,10 @@
 
 #include "app/FileActions.h"
 #include "app/FindBar.h"
+#include "app/OptionPages.h"
 #include "app/WindowAccessible.h"
 #include "frames/BaseOptionFrame.h"
 #include "frames/DesignScale.h"
-#include "frames/OptionRowModel.h"
 #include "frames/PageTabs.h"
 #include "model/Exception.h"
 #include "platform/Desktop.h"
@@ -29,9 +29,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
-#include <QSplitter>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -196,6 +194,8 @@ void TfrmMain::CreateControls() {
     mOptionsInc->setReadOnly(true);
     SheetLayout->addWidget(mOptionsInc);
     PageControl1->addTab(TabSheet6, "CorvalaOptions.inc");
+    FPages = new OptionPages(PageControl1, this);
+    connect(FPages, &OptionPages::UnsavedChanged, this, &TfrmMain::setWindowModified);
     connect(PageControl1, &PageTabs::currentChanged, this, [this](int Index) {
         if (FSettingPage)
             return;
@@ -354,7 +354,7 @@ void TfrmMain::showEvent(QShowEvent* Event) {
         move(Frame.topLeft());
     }
     FShownPlacement = CurrentPlacement();
-    FShownPlacement.Split = FSplit;
+    FShownPlacement.Split = FPages->Split();
     if (FStartupError)
         QTimer::singleShot(0, this, [this] {
             const QString Text = *std::exchange(FStartupError, std::nullopt);
@@ -407,107 +407,36 @@ void TfrmMain::ShowFirstPage() {
     FSettingPage = false;
     ApplyTabOrder();
     ShowEmptyHint();
-    UpdateUnsavedMarks();
+    FPages->UpdateMarks();
 }
 
 void TfrmMain::BuildOptionPages() {
     std::vector<std::string> Names;
     GetOptionsManager().GetGroupNames(Names);
-    // All tabs in one go, laid out once; a page gets its frame when first asked for, so a start with
-    // thousands of groups builds the one page it shows.
-    QStringList Captions;
-    QStringList ToolTips; // the caption may be shortened to fit
-    for (const std::string& Name : Names) {
-        ToolTips << DisplayText(Name);
-        Captions << QString(ToolTips.back()).replace('&', "&&");
-        FPageGroups.push_back(Name);
-    }
-    PageControl1->addTabs(Captions, ToolTips);
-}
-
-void TfrmMain::ApplySplit(TfmBaseOption& Frame) {
-    if (!FSplit)
-        return;
-    QSplitter* Splitter = Frame.Inside().Splitter;
-    const QList<int> Sizes = Splitter->sizes();
-    const int Total = Sizes.size() == 2 ? Sizes[0] + Sizes[1] : 0;
-    Splitter->setSizes({*FSplit, std::max(Total - *FSplit, 1)});
-}
-
-void TfrmMain::UpdateUnsavedMarks() {
-    // The marker is a widget beside the caption rather than part of it, so that a caption shortened
-    // to fit never cuts it off.
-    bool Unsaved = false;
-    for (int Index = 1; Index < PageControl1->count(); ++Index) {
-        const TfmBaseOption* Frame = BuiltFrameOfPage(Index); // a page never built holds no change
-        const bool Marked = Frame && Frame->HasModifiedRows();
-        if (Marked != PageControl1->isTabMarked(Index)) {
-            PageControl1->setTabMarked(Index, Marked);
-            // The caption as read, not as the tab escapes its "&".
-            PageControl1->setAccessibleTabName(
-                Index, Marked ? DisplayText(FPageGroups[static_cast<std::size_t>(Index) - 1]) + ", not saved"
-                              : QString());
-        }
-        Unsaved = Unsaved || Marked;
-    }
-    setWindowModified(Unsaved);
+    // A page gets its frame when first asked for, so a start with thousands of groups builds the one
+    // page it shows.
+    FPages->Add(Names);
 }
 
 bool TfrmMain::HasUnsavedChanges() const {
-    for (int Index = 1; Index < PageControl1->count(); ++Index)
-        if (const TfmBaseOption* Frame = BuiltFrameOfPage(Index); Frame && Frame->HasModifiedRows())
-            return true;
-    return false;
-}
-
-TfmBaseOption* TfrmMain::CreateOptionFrame(int Index) {
-    auto* Sheet = new QWidget;
-    auto* Layout = new QVBoxLayout(Sheet);
-    Layout->setContentsMargins(3, 3, 3, 3);
-    auto* Frame = new TfmBaseOption(Sheet);
-    Layout->addWidget(Frame);
-    PageControl1->setPage(Index, Sheet);
-    return Frame;
+    return FPages->HasUnsavedChanges();
 }
 
 TfmBaseOption* TfrmMain::BuiltFrameOfPage(int Index) const {
-    QWidget* Page = PageControl1->page(Index);
-    return Page ? Page->findChild<TfmBaseOption*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return FPages->BuiltFrame(Index);
 }
 
 TfmBaseOption* TfrmMain::FrameOfPage(int Index) {
-    if (TfmBaseOption* Built = BuiltFrameOfPage(Index))
-        return Built;
-    if (Index < 1 || static_cast<std::size_t>(Index) > FPageGroups.size())
-        return nullptr;
-    TfmBaseOption* Frame = CreateOptionFrame(Index);
-    Frame->SetGroupName(FPageGroups[static_cast<std::size_t>(Index) - 1]);
-    Frame->SetHost(this);
-    Frame->SelectFirstOption();
-    connect(Frame, &TfmBaseOption::RowsChanged, this, [this] {
-        if (!FHoldingMarks)
-            UpdateUnsavedMarks();
-    });
-    ApplySplit(*Frame);
-    connect(Frame->Inside().Splitter, &QSplitter::splitterMoved, this, [this, Frame](int Position) {
-        // One split for every page, so that a tab change does not move it; pages built later take it then.
-        FSplit = Position;
-        for (int Other = 1; Other < PageControl1->count(); ++Other)
-            if (TfmBaseOption* Page = BuiltFrameOfPage(Other); Page && Page != Frame)
-                ApplySplit(*Page);
-    });
-    return Frame;
+    return FPages->Frame(Index);
 }
 
 void TfrmMain::ClearOptionPages() {
     FSettingPage = true;
-    PageControl1->removeTabsFrom(1);
-    FPageGroups.clear();
+    FPages->Clear();
     FSettingPage = false;
     ShowEmptyHint();
-    FFindEntries.clear();
+    FFinder.Forget();
     FindBar1->SetStatus({});
-    UpdateUnsavedMarks();
 }
 
 void TfrmMain::PageControl1Change(int Index) {
@@ -555,40 +484,22 @@ void TfrmMain::LoadOptionsFile() {
 void TfrmMain::SaveOptionsFile() {
     // A change the file cannot take would be lost while Save reports success; refuse it before
     // anything is written, naming each such row.
-    std::vector<std::string> Stuck;
-    for (int Index = 1; Index < PageControl1->count(); ++Index)
-        if (const TfmBaseOption* Frame = BuiltFrameOfPage(Index))
-            for (int Row = 0; Row < Frame->RowCount(); ++Row)
-                if (const TOptionItem& Option = Frame->Item(Row);
-                    Option.Modified() && !FDocument.CanSetOptionState(Option.Name, Option.Nested))
-                    Stuck.push_back("\"" + Option.Name + "\"");
-    if (!Stuck.empty()) {
-        std::string Names = Stuck.front();
+    if (const std::vector<std::string> Stuck = FPages->StuckRows(FDocument); !Stuck.empty()) {
+        std::string Names = "\"" + Stuck.front() + "\"";
         for (std::size_t I = 1; I < Stuck.size(); ++I)
-            Names += ", " + Stuck[I];
+            Names += ", \"" + Stuck[I] + "\"";
         throw Exception(std::string("Nothing was saved. The define ") +
                         (Stuck.size() == 1 ? "line of " : "lines of ") + Names + " cannot be rewritten");
     }
     WindowPrompts Prompts(this);
     ::SaveOptionsFile(FDocument, IncLocation(), Prompts, [this](OptionsDocument&) {
-        // A page never shown holds no change of the user's.
-        for (int Index = 1; Index < PageControl1->count(); ++Index)
-            if (TfmBaseOption* Frame = BuiltFrameOfPage(Index))
-                Frame->SaveOptions();
+        FPages->ForEachBuilt([](TfmBaseOption& Frame) { Frame.SaveOptions(); });
     });
     // Only when the text in memory is the file's (it was written, or held nothing new) do the rows
     // learn what the file holds now; after a refused or failed Save they stay marked.
     if (FDocument.LastKnownText() != FDocument.BytesToWrite())
         return;
-    // Every page's marks are looked at once, after all of them have read the file.
-    {
-        FHoldingMarks = true;
-        const auto Release = qScopeGuard([this] { FHoldingMarks = false; });
-        for (int Index = 1; Index < PageControl1->count(); ++Index)
-            if (TfmBaseOption* Frame = BuiltFrameOfPage(Index)) // a page built later reads them then
-                Frame->RereadStoredStates();
-    }
-    UpdateUnsavedMarks();
+    FPages->RereadStoredStates(); // a page built later reads them then
 }
 
 void TfrmMain::RestoreOptionsFile() {
@@ -630,26 +541,8 @@ bool TfrmMain::MayDropChanges(const QString& Question) {
            AppDialogs().WarningYesNo(this, "Your changes have not been saved.\r\n\r\n" + Question, false);
 }
 
-std::vector<TfrmMain::FoundRow> TfrmMain::FindMatches() {
-    const QString Text = FindBar1->Text();
-    if (Text.isEmpty())
-        return {};
-    // From the document, in the rows' order: searching builds no page, only showing a match does.
-    if (FFindEntries.empty())
-        for (std::size_t Group = 0; Group < FPageGroups.size(); ++Group) {
-            TOptionList Options;
-            GetGroupOptions(FPageGroups[Group], Options);
-            for (std::size_t Row = 0; Row < Options.size(); ++Row)
-                FFindEntries.push_back({{static_cast<int>(Group) + 1, static_cast<int>(Row)},
-                                        OptionRowModel::ShownName(Options[Row].Name),
-                                        ShownDescription(*this, Options[Row].Name, Options[Row].IsNested())});
-        }
-    std::vector<FoundRow> Found;
-    for (const FindEntry& Entry : FFindEntries)
-        if (Entry.Name.contains(Text, Qt::CaseInsensitive) ||
-            Entry.Description.contains(Text, Qt::CaseInsensitive))
-            Found.push_back(Entry.At);
-    return Found;
+std::vector<FoundRow> TfrmMain::FindMatches() {
+    return FFinder.Matches(FindBar1->Text(), *this, FPages->Groups());
 }
 
 void TfrmMain::ShowFound(const FoundRow& Found, std::size_t Number, std::size_t Count) {
@@ -684,15 +577,7 @@ void TfrmMain::FindStep(bool Forward) {
     const int Page = PageControl1->currentIndex();
     const TfmBaseOption* Frame = FrameOfPage(Page);
     const FoundRow Here{Page, Frame ? Frame->SelectedRow() : -1};
-    std::size_t At;
-    if (Forward) {
-        const auto Next = std::upper_bound(Found.begin(), Found.end(), Here);
-        At = Next == Found.end() ? 0 : static_cast<std::size_t>(Next - Found.begin());
-    } else {
-        const auto Before = std::lower_bound(Found.begin(), Found.end(), Here);
-        At =
-            Before == Found.begin() ? Found.size() - 1 : static_cast<std::size_t>(Before - Found.begin()) - 1;
-    }
+    const std::size_t At = RowFinder::Step(Found, Here, Forward);
     ShowFound(Found[At], At + 1, Found.size());
 }
 
@@ -745,7 +630,7 @@ void TfrmMain::dropEvent(QDropEvent* Event) {
 
 WindowPlacement TfrmMain::CurrentPlacement() const {
     // The inside of the window, not its frame: the frame is the window manager's, and known only later.
-    return {geometry().x(), geometry().y(), width(), height(), FSplit};
+    return {geometry().x(), geometry().y(), width(), height(), FPages->Split()};
 }
 
 void TfrmMain::RestorePlacement() {
@@ -755,7 +640,7 @@ void TfrmMain::RestorePlacement() {
         return; // the settings folder's trouble is told when the last path is read
     }
     const WindowPlacement& Stored = FStoredPlacement;
-    FSplit = Stored.Split;
+    FPages->SetSplit(Stored.Split);
     if (Stored.Width && Stored.Height)
         resize(*Stored.Width, *Stored.Height);
     if (!Stored.Left || !Stored.Top)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AnchorLayout.h"
+#include "app/RowFinder.h"
 #include "app/WindowPlacement.h"
 #include "frames/GuiTypes.h"
 #include "frames/PageTabs.h"
@@ -12,6 +13,7 @@
 #include <vector>
 
 class FindBar;
+class OptionPages;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -112,17 +114,6 @@ protected:
     void dropEvent(QDropEvent* Event) override;
 
 private:
-    struct FoundRow {
-        int Page;
-        int Row;
-        auto operator<=>(const FoundRow&) const = default;
-    };
-    struct FindEntry {
-        FoundRow At;
-        QString Name;
-        QString Description;
-    };
-
     void CreateControls();
     void ApplyTabOrder();
     void ShowEmptyHint();
@@ -133,13 +124,11 @@ private:
     void ApplyMinimumWindowSize();
     void ArrangeFileRow();
     void ReadLastPath();
-    TfmBaseOption* CreateOptionFrame(int Index);
     void PageControl1Change(int Index);
     void bHelpClick();
     void bCancelClick();
     void CreateFindBar();
     bool OpenStartFile();
-    void UpdateUnsavedMarks();
     // True when no row is changed, or the user agrees to drop the changes (No is the default answer).
     bool MayDropChanges(const QString& Question);
     std::vector<FoundRow> FindMatches();
@@ -148,7 +137,6 @@ private:
     void RestorePlacement();
     void RememberPlacement();
     WindowPlacement CurrentPlacement() const;
-    void ApplySplit(TfmBaseOption& Frame);
 
     QLabel* lOptionsFile;
     QLineEdit* eIncLocation;
@@ -172,8 +160,7 @@ private:
     FindBar* FindBar1;
 
     OptionsDocument FDocument;
-    std::string FIncPath;                 // the bytes behind the path field's text
-    std::vector<std::string> FPageGroups; // the group of each option page, from page 1 on
+    std::string FIncPath; // the bytes behind the path field's text
     std::string FHelpFile;
     AnchorLayout FLayout;
     QSize FMinimumWindow;
@@ -181,13 +168,10 @@ private:
     bool FCentred = false;
     // Set while the code itself changes the page, so that the change handler stays out of it.
     bool FSettingPage = false;
-    // Set while many pages change their rows at once, so that the marks are updated once after.
-    bool FHoldingMarks = false;
     std::optional<std::string> FStartFile;
-    // Names and descriptions of every row, gathered at the first search after a load.
-    std::vector<FindEntry> FFindEntries;
+    OptionPages* FPages;
+    RowFinder FFinder;
     WindowPlacement FStoredPlacement; // as read from the settings file
     WindowPlacement FShownPlacement;  // as the window first appeared; a close that matches writes nothing
     bool FPlacedByDesktop = false;
-    std::optional<int> FSplit; // list width, once stored or chosen by dragging
 };

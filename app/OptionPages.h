@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class OptionsDocument;
+class PageTabs;
+class TfmBaseOption;
+
+// The window's option pages: a tab per group after the hidden raw-text page, each page's frame made
+// when first asked for, the unsaved marks on the tabs, and one list width for every page.
+class OptionPages : public QObject {
+    Q_OBJECT
+
+public:
+    // Host answers the frames' questions about the options; it must implement IOptionsHost.
+    OptionPages(PageTabs* Tabs, QObject* Host);
+
+    // A tab for each group, laid out once, whatever their number.
+    void Add(const std::vector<std::string>& Groups);
+    // Every option page goes; the raw-text page stays.
+    void Clear();
+    const std::vector<std::string>& Groups() const { return FGroups; }
+
+    // The frame of a page index, made when first asked for; nullptr for the raw-text page.
+    TfmBaseOption* Frame(int Index);
+    // The same, but nullptr for a page whose frame was never made.
+    TfmBaseOption* BuiltFrame(int Index) const;
+    // Each frame made so far; a page never built holds no change of the user's.
+    void ForEachBuilt(const std::function<void(TfmBaseOption&)>& Visit) const;
+
+    bool HasUnsavedChanges() const;
+    // The changed rows whose define line the document cannot rewrite, by name.
+    std::vector<std::string> StuckRows(const OptionsDocument& Document) const;
+    // Every page made so far reads what the file holds now; the marks are looked at once, after.
+    void RereadStoredStates();
+    void UpdateMarks();
+
+    std::optional<int> Split() const { return FSplit; }
+    void SetSplit(std::optional<int> Width) { FSplit = Width; }
+
+signals:
+    // Once the marks were looked at: whether any page holds unsaved rows.
+    void UnsavedChanged(bool Unsaved);
+
+private:
+    void ApplySplit(TfmBaseOption& Frame) const;
+
+    PageTabs* FTabs;
+    QObject* FHost;
+    std::vector<std::string> FGroups; // the group of each option page, from page 1 on
+    std::optional<int> FSplit;        // list width, once stored or chosen by dragging
+    bool FHoldingMarks = false;
+};
