@@ -1,10 +1,11 @@
 #include "frames/OptionListAccessible.h"
 
+#include "frames/AccessibleChildren.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QItemSelectionModel>
 #include <QPointer>
-#include <map>
 
 namespace {
 
@@ -79,29 +80,14 @@ private:
 class ListAccessible : public QAccessibleWidget {
 public:
     explicit ListAccessible(TOptionListBox* List) : QAccessibleWidget(List, QAccessible::List) {}
-    ~ListAccessible() override {
-        for (const auto& [Row, Id] : FRows)
-            QAccessible::deleteAccessibleInterface(Id);
-    }
 
     int childCount() const override { return List()->model() ? List()->model()->rowCount() : 0; }
     QAccessibleInterface* child(int Index) const override {
         if (Index < 0 || Index >= childCount())
             return nullptr;
-        auto Found = FRows.find(Index);
-        if (Found == FRows.end())
-            Found = FRows
-                        .emplace(Index,
-                                 QAccessible::registerAccessibleInterface(new RowAccessible(List(), Index)))
-                        .first;
-        return QAccessible::accessibleInterface(Found->second);
+        return FRows.At(Index, [&] { return new RowAccessible(List(), Index); });
     }
-    int indexOfChild(const QAccessibleInterface* Child) const override {
-        for (const auto& [Row, Id] : FRows)
-            if (QAccessible::accessibleInterface(Id) == Child)
-                return Row;
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface* Child) const override { return FRows.IndexOf(Child); }
     QAccessibleInterface* childAt(int X, int Y) const override {
         const int Row = List()->indexAt(List()->viewport()->mapFromGlobal(QPoint(X, Y))).row();
         return Row >= 0 ? child(Row) : nullptr;
@@ -114,7 +100,7 @@ public:
 private:
     TOptionListBox* List() const { return static_cast<TOptionListBox*>(widget()); }
     // Rows are only ever appended, so a row's interface keeps its index.
-    mutable std::map<int, QAccessible::Id> FRows;
+    mutable AccessibleChildren FRows;
 };
 
 QAccessibleInterface* OptionListFactory(const QString& ClassName, QObject* Object) {

@@ -1,12 +1,12 @@
 #include "frames/PageTabsAccessible.h"
 
+#include "frames/AccessibleChildren.h"
 #include "frames/PageTabRow.h"
 #include "frames/PageTabs.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
-#include <map>
 
 namespace {
 
@@ -88,26 +88,14 @@ private:
 class TabRowAccessible : public QAccessibleWidget {
 public:
     explicit TabRowAccessible(PageTabRow* Row) : QAccessibleWidget(Row, QAccessible::PageTabList) {}
-    ~TabRowAccessible() override { Forget(); }
 
     int childCount() const override { return Tabs()->count(); }
     QAccessibleInterface* child(int Index) const override {
         if (Index < 0 || Index >= childCount())
             return nullptr;
-        auto Found = FTabs.find(Index);
-        if (Found == FTabs.end())
-            Found =
-                FTabs
-                    .emplace(Index, QAccessible::registerAccessibleInterface(new TabAccessible(Row(), Index)))
-                    .first;
-        return QAccessible::accessibleInterface(Found->second);
+        return FTabs.At(Index, [&] { return new TabAccessible(Row(), Index); });
     }
-    int indexOfChild(const QAccessibleInterface* Child) const override {
-        for (const auto& [Index, Id] : FTabs)
-            if (QAccessible::accessibleInterface(Id) == Child)
-                return Index;
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface* Child) const override { return FTabs.IndexOf(Child); }
     QAccessibleInterface* childAt(int X, int Y) const override {
         const int Index = Row()->TabAt(Row()->mapFromGlobal(QPoint(X, Y)));
         return Index >= 0 ? child(Index) : nullptr;
@@ -119,14 +107,9 @@ public:
 private:
     PageTabRow* Row() const { return static_cast<PageTabRow*>(widget()); }
     PageTabs* Tabs() const { return Row()->Owner(); }
-    void Forget() const {
-        for (const auto& [Index, Id] : FTabs)
-            QAccessible::deleteAccessibleInterface(Id);
-        FTabs.clear();
-    }
     // A tab's interface reads the tab at its index whenever asked, so one made before the tabs
     // changed still answers for what stands there now; those past the end answer as invalid.
-    mutable std::map<int, QAccessible::Id> FTabs;
+    mutable AccessibleChildren FTabs;
 };
 
 QAccessibleInterface* PageTabsFactory(const QString& ClassName, QObject* Object) {
