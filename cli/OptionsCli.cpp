@@ -279,7 +279,11 @@ int RunOptionsCli(const std::vector<std::string>& Args, std::ostream& Out, std::
     try {
         return Run(Request, Out, Err);
     } catch (const std::exception& E) {
-        Err << Program << ": " << Request.File << ": " << TerminalText(E.what(), true) << '\n';
+        // A message that names the file already needs no second mention of it in front.
+        const std::string Text = E.what();
+        const bool Named = Text.find('"' + Request.File + '"') != std::string::npos;
+        Err << Program << ": " << (Named ? std::string() : Request.File + ": ") << TerminalText(Text, true)
+            << '\n';
         return 1;
     }
 }

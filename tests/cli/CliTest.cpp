@@ -179,7 +179,7 @@ const CliCase Cases[] = {
     {.Label = "GetOfMissingFile",
      .Args = {"get", "Missing.inc", "Apart"},
      .Exit = 1,
-     .Err = "Missing.inc: Cannot open file \"Missing.inc\". No such file."},
+     .Err = "Cannot open file \"Missing.inc\". No such file."},
     {.Label = "DescribeJoinsTheCommentLines",
      .Args = {"describe", "@", "Round"},
      .Out = "Round requests up to sixteen bytes.\nWastes a little space.\n",
@@ -313,23 +313,23 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliRun, testing::ValuesIn(Cases),
                              return std::string(Info.param.Label);
                          });
 
-// What stands at the path is named in the message; a pipe is never read, so the tool cannot hang on it.
+// What stands at the path is told in the message; a pipe is never read, so the tool cannot hang on it.
 TEST(CliFile, WhatIsNotAnOptionsFileIsNamed) {
     const TempDir Folder, Config;
     ASSERT_EQ(::mkfifo((Folder / "pipe.inc").c_str(), 0600), 0);
     const struct {
         const char* Path;
         const char* Err;
-    } Cases[] = {
-        {"missing.inc", "missing.inc: Cannot open file \"missing.inc\". No such file."},
-        {".", ".: Cannot open file \".\". It is a folder, not a file."},
-        {"pipe.inc", "pipe.inc: Cannot open file \"pipe.inc\". It is not a regular file but a pipe"}};
+    } Cases[] = {{"missing.inc", "Cannot open file \"missing.inc\". No such file."},
+                 {".", "Cannot open file \".\". It is a folder, not a file."},
+                 {"pipe.inc", "Cannot open file \"pipe.inc\". It is not a regular file but a pipe"}};
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Path);
         const Result Run = RunTool({"list", Case.Path}, Folder.Path(), Config.Path(), false);
         EXPECT_EQ(Run.Exit, 1);
         EXPECT_EQ(Run.Out, "");
-        EXPECT_NE(Run.Err.find(Case.Err), std::string::npos) << Run.Err;
+        // The file is named once, in the message.
+        EXPECT_EQ(Run.Err.rfind(std::string("corvala-options-cli: ") + Case.Err, 0), 0u) << Run.Err;
     }
 }
 
