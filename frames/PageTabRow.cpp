@@ -233,14 +233,15 @@ QRect PageTabRow::TabRect(int Index) const {
         return {};
     EnsureLayout();
     const auto I = static_cast<std::size_t>(Index);
-    return {FLefts[I] - FScroll, 0, FWidths[I], FHeight};
+    // Laid out from the left; a right-to-left row shows the first tab at its right.
+    return QStyle::visualRect(layoutDirection(), rect(), QRect(FLefts[I] - FScroll, 0, FWidths[I], FHeight));
 }
 
 int PageTabRow::TabAt(QPoint Position) const {
     EnsureLayout();
     if (Position.y() < 0 || Position.y() >= FHeight)
         return -1;
-    const int X = Position.x() + FScroll;
+    const int X = QStyle::visualPos(layoutDirection(), rect(), Position).x() + FScroll;
     // Hidden tabs have no width, so the last tab starting at or before X is the one under it.
     const auto After = std::upper_bound(FLefts.begin(), FLefts.end(), X);
     if (After == FLefts.begin())
@@ -279,9 +280,10 @@ void PageTabRow::paintEvent(QPaintEvent* Event) {
                                  PageTabs::MarkText, QPalette::WindowText);
     };
     // Only the tabs in the painted strip; the current one last, as it may reach over its neighbours.
-    const int X = Event->rect().left() + FScroll;
+    const QRect Painted = QStyle::visualRect(layoutDirection(), rect(), Event->rect());
+    const int X = Painted.left() + FScroll;
     const auto First = std::upper_bound(FLefts.begin(), FLefts.end(), X);
-    const auto Last = std::upper_bound(FLefts.begin(), FLefts.end(), Event->rect().right() + FScroll);
+    const auto Last = std::upper_bound(FLefts.begin(), FLefts.end(), Painted.right() + FScroll);
     const int From = First == FLefts.begin() ? 0 : static_cast<int>(First - FLefts.begin()) - 1;
     const int To = static_cast<int>(Last - FLefts.begin());
     const int Current = FOwner->currentIndex();
@@ -407,4 +409,6 @@ void PageTabRow::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
     if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange)
         Invalidate();
+    else if (Event->type() == QEvent::LayoutDirectionChange)
+        update();
 }

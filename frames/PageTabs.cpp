@@ -273,6 +273,7 @@ bool PageTabs::event(QEvent* Event) {
         FRow->Invalidate();
         ArrangeChildren();
         break;
+    case QEvent::LayoutDirectionChange:
     case QEvent::LayoutRequest:
         ArrangeChildren();
         break;

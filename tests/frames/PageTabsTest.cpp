@@ -108,6 +108,18 @@ TEST_F(Tabs, KeysWheelAndClicksGoOnlyToTabsInSightAndEnabled) {
     }
 }
 
+TEST_F(Tabs, RightToLeftTheFirstTabStandsRightAndTheKeysFollow) {
+    Widget->setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    EXPECT_GT(Widget->tabRect(1).left(), Widget->tabRect(2).right());
+    EXPECT_GT(Row()->mapTo(Widget.get(), Widget->tabRect(1).topRight()).x(), Widget->width() / 2)
+        << "the row stands at the right";
+    QTest::keyClick(Row(), Qt::Key_Left);
+    EXPECT_EQ(Widget->currentIndex(), 2);
+    Click(Row(), Widget->tabRect(4).center(), Widget->tabRect(4).center());
+    EXPECT_EQ(Widget->currentIndex(), 4);
+}
+
 TEST_F(Tabs, PagesExistOnlyOnceGivenAndGoWithTheirTabs) {
     QSignalSpy Changed(Widget.get(), &PageTabs::currentChanged);
     EXPECT_EQ(Widget->page(2), nullptr);
