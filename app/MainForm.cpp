@@ -195,6 +195,7 @@ void TfrmMain::CreateControls() {
     SheetLayout->addWidget(mOptionsInc);
     PageControl1->addTab(TabSheet6, "CorvalaOptions.inc");
     FPages = new OptionPages(PageControl1, this);
+    PageControl1->setPageMaker([this](int Index) { Guarded(this, [&] { FPages->Frame(Index); }); });
     connect(FPages, &OptionPages::UnsavedChanged, this, &TfrmMain::setWindowModified);
     connect(PageControl1, &PageTabs::currentChanged, this, [this](int Index) {
         if (FSettingPage)

@@ -3,11 +3,13 @@
 #include "frames/PageTabs.h"
 
 #include <QAccessible>
+#include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
@@ -65,6 +67,7 @@ PageTabRow::PageTabRow(PageTabs* Owner) : QWidget(Owner), FOwner(Owner) {
 void PageTabRow::Invalidate() {
     FHintsDirty = true;
     FLayoutDirty = true;
+    FHover = -1; // the tab under the pointer may be another one now
     updateGeometry();
     update();
 }
@@ -130,7 +133,9 @@ int PageTabRow::Hint(const QString& Text, bool Marked) const {
     const int Space = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &Base, this);
     const int Contents =
         fontMetrics().size(Qt::TextShowMnemonic, Text).width() + Space + (Marked ? MarkRoom() : 0);
-    return style()->sizeFromContents(QStyle::CT_TabBarTab, &Base, QSize(Contents, FHeight), this).width();
+    const int Width =
+        style()->sizeFromContents(QStyle::CT_TabBarTab, &Base, QSize(Contents, FHeight), this).width();
+    return std::min(Width, QWIDGETSIZE_MAX);
 }
 
 void PageTabRow::Measure(std::size_t Index) const {
@@ -157,7 +162,7 @@ int PageTabRow::WholeWidth() const {
     int Unmarked = 0;
     for (std::size_t I = 0; I < FHints.size(); ++I)
         Unmarked += FHints[I] > 0 && !FOwner->FTabs[I].Marked ? 1 : 0;
-    return FTotalHint + Unmarked * MarkRoom();
+    return static_cast<int>(std::min<long long>(FTotalHint + Unmarked * MarkRoom(), QWIDGETSIZE_MAX));
 }
 
 void PageTabRow::EnsureHints() const {
@@ -192,7 +197,7 @@ void PageTabRow::EnsureLayout() const {
     FLayoutDirty = false;
     FWidths = ShareTabWidths(FHints, FMins, width());
     FLefts.resize(FWidths.size());
-    int Left = 0;
+    long long Left = 0;
     for (std::size_t I = 0; I < FWidths.size(); ++I) {
         FLefts[I] = Left;
         Left += FWidths[I];
@@ -202,25 +207,32 @@ void PageTabRow::EnsureLayout() const {
 
 void PageTabRow::KeepCurrentInSight() {
     EnsureLayout();
+    const long long Before = FScroll;
     const int Current = FOwner->currentIndex();
     if (FTotalWidth <= width()) {
         FScroll = 0;
-        return;
+    } else {
+        if (FOwner->Valid(Current) && FOwner->isTabVisible(Current)) {
+            const long long Left = FLefts[static_cast<std::size_t>(Current)];
+            const long long Right = Left + FWidths[static_cast<std::size_t>(Current)];
+            if (Left < FScroll)
+                FScroll = Left;
+            else if (Right > FScroll + width())
+                FScroll = Right - width();
+        }
+        FScroll = std::clamp<long long>(FScroll, 0, FTotalWidth - width());
     }
-    if (FOwner->Valid(Current) && FOwner->isTabVisible(Current)) {
-        const int Left = FLefts[static_cast<std::size_t>(Current)];
-        const int Right = Left + FWidths[static_cast<std::size_t>(Current)];
-        if (Left < FScroll)
-            FScroll = Left;
-        else if (Right > FScroll + width())
-            FScroll = Right - width();
-    }
-    FScroll = std::clamp(FScroll, 0, FTotalWidth - width());
+    if (FScroll != Before)
+        HoverUnderPointer();
+}
+
+void PageTabRow::HoverUnderPointer() {
+    FHover = underMouse() ? TabAt(mapFromGlobal(QCursor::pos())) : -1;
 }
 
 QSize PageTabRow::sizeHint() const {
     EnsureHints();
-    return {FTotalHint, FHeight};
+    return {static_cast<int>(std::min<long long>(FTotalHint, QWIDGETSIZE_MAX)), FHeight};
 }
 
 QSize PageTabRow::minimumSizeHint() const {
@@ -234,14 +246,17 @@ QRect PageTabRow::TabRect(int Index) const {
     EnsureLayout();
     const auto I = static_cast<std::size_t>(Index);
     // Laid out from the left; a right-to-left row shows the first tab at its right.
-    return QStyle::visualRect(layoutDirection(), rect(), QRect(FLefts[I] - FScroll, 0, FWidths[I], FHeight));
+    // Far out of sight a tab stands at the edge of what a rectangle holds.
+    const long long Left = std::clamp<long long>(FLefts[I] - FScroll, -(1 << 30), 1 << 30);
+    return QStyle::visualRect(layoutDirection(), rect(),
+                              QRect(static_cast<int>(Left), 0, FWidths[I], FHeight));
 }
 
 int PageTabRow::TabAt(QPoint Position) const {
     EnsureLayout();
     if (Position.y() < 0 || Position.y() >= FHeight)
         return -1;
-    const int X = QStyle::visualPos(layoutDirection(), rect(), Position).x() + FScroll;
+    const long long X = QStyle::visualPos(layoutDirection(), rect(), Position).x() + FScroll;
     // Hidden tabs have no width, so the last tab starting at or before X is the one under it.
     const auto After = std::upper_bound(FLefts.begin(), FLefts.end(), X);
     if (After == FLefts.begin())
@@ -281,9 +296,10 @@ void PageTabRow::paintEvent(QPaintEvent* Event) {
     };
     // Only the tabs in the painted strip; the current one last, as it may reach over its neighbours.
     const QRect Painted = QStyle::visualRect(layoutDirection(), rect(), Event->rect());
-    const int X = Painted.left() + FScroll;
+    const long long X = Painted.left() + FScroll;
     const auto First = std::upper_bound(FLefts.begin(), FLefts.end(), X);
-    const auto Last = std::upper_bound(FLefts.begin(), FLefts.end(), Painted.right() + FScroll);
+    const auto Last =
+        std::upper_bound(FLefts.begin(), FLefts.end(), static_cast<long long>(Painted.right()) + FScroll);
     const int From = First == FLefts.begin() ? 0 : static_cast<int>(First - FLefts.begin()) - 1;
     const int To = static_cast<int>(Last - FLefts.begin());
     const int Current = FOwner->currentIndex();
@@ -392,12 +408,12 @@ void PageTabRow::keyPressEvent(QKeyEvent* Event) {
 void PageTabRow::focusInEvent(QFocusEvent* Event) {
     QWidget::focusInEvent(Event);
     update(TabRect(FOwner->currentIndex()));
-    // Assistive technology hears which tab has the focus, not only the row.
-    if (QAccessible::isActive() && FOwner->Valid(FOwner->currentIndex())) {
-        QAccessibleEvent Focus(this, QAccessible::Focus);
-        Focus.setChild(FOwner->currentIndex());
-        QAccessible::updateAccessibility(&Focus);
-    }
+    // Assistive technology hears which tab has the focus, not only the row: after the row's own focus
+    // news, which Qt sends once this returns and which would otherwise be the last word.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            FOwner->AnnounceFocus();
+    });
 }
 
 void PageTabRow::focusOutEvent(QFocusEvent* Event) {

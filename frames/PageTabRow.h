@@ -47,6 +47,7 @@ private:
     void EnsureHints() const;
     void EnsureLayout() const;
     void KeepCurrentInSight();
+    void HoverUnderPointer();
     QStyleOptionTab Option(int Index) const;
     QRect MarkRect(int Index) const;
     int Hint(const QString& Text, bool Marked) const;
@@ -59,14 +60,15 @@ private:
     mutable bool FHintsDirty = true;
     mutable std::vector<int> FHints;
     mutable std::vector<int> FMins;
-    mutable int FTotalHint = 0;
+    // Sums in 64 bits: with enough tabs of long captions they pass what an int holds.
+    mutable long long FTotalHint = 0;
     mutable int FHeight = 0;
     // Where they are, kept until the width changes too.
     mutable bool FLayoutDirty = true;
-    mutable std::vector<int> FLefts;
+    mutable std::vector<long long> FLefts;
     mutable std::vector<int> FWidths;
-    mutable int FTotalWidth = 0;
-    int FScroll = 0; // pixels of the row left of sight, when the tabs cannot all fit
+    mutable long long FTotalWidth = 0;
+    long long FScroll = 0; // pixels of the row left of sight, when the tabs cannot all fit
     int FHover = -1;
     QPoint FWheel;
 };

@@ -10,6 +10,7 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
+#include <QTimer>
 #include <limits>
 
 PageTabs::PageTabs(QWidget* Parent)
@@ -46,6 +47,8 @@ int PageTabs::currentIndex() const {
 void PageTabs::setCurrentIndex(int Index) {
     if (!Valid(Index) || Index == FCurrent)
         return;
+    if (FMakePage && !page(Index))
+        FMakePage(Index);
     FCurrent = Index;
     ShowCurrentPage();
     FRow->CurrentChanged();
@@ -100,8 +103,12 @@ void PageTabs::setPage(int Index, QWidget* Page) {
         return;
     QWidget* Old = Slot.data();
     Slot = Page;
-    if (Page)
+    if (Page) {
         FStack->addWidget(Page);
+        // A page deleted from outside would leave the stack showing some other tab's page.
+        connect(Page, &QObject::destroyed, this,
+                [this] { QTimer::singleShot(0, this, [this] { ShowCurrentPage(); }); });
+    }
     if (Index == FCurrent)
         ShowCurrentPage();
     delete Old;
@@ -158,7 +165,8 @@ void PageTabs::setTabMarked(int Index, bool Marked) {
         return;
     FTabs[static_cast<std::size_t>(Index)].Marked = Marked;
     FRow->MarkChanged(Index);
-    ArrangeChildren(); // the row may take more of the width now
+    ArrangeChildren();      // the row may take more of the width now
+    FRow->CurrentChanged(); // and the current tab, wider or narrower, stays in sight
 }
 
 QString PageTabs::accessibleTabName(int Index) const {
@@ -249,18 +257,25 @@ int PageTabs::wholeCaptionsWidth() const {
 
 void PageTabs::TabsChanged() {
     FRow->Invalidate();
+    // No stop for Tab on a row that shows no tab.
+    FRow->setFocusPolicy(FRow->sizeHint().height() > 0 ? Qt::TabFocus : Qt::NoFocus);
     ArrangeChildren();
     FRow->CurrentChanged();
 }
 
-void PageTabs::AnnounceCurrent() {
-    if (!QAccessible::isActive() || !Valid(FCurrent))
+void PageTabs::AnnounceFocus() {
+    // A hidden tab is no one's to hear of.
+    if (!QAccessible::isActive() || !isTabVisible(FCurrent) || !FRow->hasFocus())
         return;
-    if (FRow->hasFocus()) {
-        QAccessibleEvent Focus(FRow, QAccessible::Focus);
-        Focus.setChild(FCurrent);
-        QAccessible::updateAccessibility(&Focus);
-    }
+    QAccessibleEvent Focus(FRow, QAccessible::Focus);
+    Focus.setChild(FCurrent);
+    QAccessible::updateAccessibility(&Focus);
+}
+
+void PageTabs::AnnounceCurrent() {
+    if (!QAccessible::isActive() || !isTabVisible(FCurrent))
+        return;
+    AnnounceFocus();
     QAccessibleEvent Selection(FRow, QAccessible::Selection);
     Selection.setChild(FCurrent);
     QAccessible::updateAccessibility(&Selection);

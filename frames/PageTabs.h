@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QStackedWidget;
@@ -31,6 +32,9 @@ public:
 
     // The page of a tab, which this takes over; a page set before is deleted.
     void setPage(int Index, QWidget* Page);
+    // Called with a tab about to become current that has no page yet, to set one: the page is then shown
+    // straight away, with no blank page between.
+    void setPageMaker(std::function<void(int Index)> Make) { FMakePage = std::move(Make); }
     QWidget* page(int Index) const;
 
     QString tabText(int Index) const;
@@ -90,9 +94,12 @@ private:
     void ArrangeChildren();
     void TabsChanged();
     void AnnounceCurrent();
+    // The current tab as the focus, when the row has it and the tab is in sight.
+    void AnnounceFocus();
 
     std::vector<Tab> FTabs;
     QString FMarkToolTip;
+    std::function<void(int)> FMakePage;
     QRect FPanel;
     int FCurrent = -1;
     PageTabRow* FRow;

@@ -52,14 +52,16 @@ public:
         if (!isValid())
             return State;
         State.selectable = true;
-        State.focusable = true;
         State.selected = Tabs()->currentIndex() == FIndex;
-        State.focused = FRow->hasFocus() && State.selected;
         State.disabled = !Tabs()->isTabEnabled(FIndex);
         if (!Tabs()->isTabVisible(FIndex) || !FRow->isVisible()) {
             State.invisible = true;
             State.offscreen = true;
-        } else if (!FRow->rect().intersects(FRow->TabRect(FIndex))) {
+            return State;
+        }
+        State.focusable = true;
+        State.focused = FRow->hasFocus() && State.selected;
+        if (!FRow->rect().intersects(FRow->TabRect(FIndex))) {
             State.offscreen = true;
         }
         return State;

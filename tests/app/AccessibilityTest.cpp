@@ -10,8 +10,9 @@ namespace {
 
 struct Recorded {
     QAccessible::Event Type;
-    QAccessibleInterface* Target;
+    QAccessibleInterface* Target; // may be gone once its widget is
     bool CheckedChanged;
+    std::string Heard; // the target's role and name when the event came
 };
 std::vector<Recorded>* Events = nullptr;
 
@@ -20,7 +21,14 @@ void Record(QAccessibleEvent* Event) {
         return;
     const bool Checked = Event->type() == QAccessible::StateChanged &&
                          static_cast<QAccessibleStateChangeEvent*>(Event)->changedStates().checked;
-    Events->push_back({Event->type(), Event->accessibleInterface(), Checked});
+    QAccessibleInterface* Target = Event->accessibleInterface();
+    std::string Heard;
+    if (Target)
+        Heard = std::string(Target->role() == QAccessible::PageTab       ? "page tab "
+                            : Target->role() == QAccessible::PageTabList ? "page tab list "
+                                                                         : "other ") +
+                Target->text(QAccessible::Name).toStdString();
+    Events->push_back({Event->type(), Target, Checked, Heard});
 }
 
 // A window as assistive technology sees it: every update recorded as the bridge would receive it.
@@ -130,19 +138,25 @@ TEST_F(Accessibility, TheFocusedTabIsTheOneAnnouncedAndItsUnsavedMarkIsHeard) {
     QWidget* TabRow = Window->Inside().Pages->tabRow();
     // No window manager here: the window is made active as Qt's widgets see it, which is what focus needs.
     QApplication::setActiveWindow(Window.get());
-    const auto FocusedTabs = [this] {
+    // What a screen reader follows: the focus events in order, by role and name.
+    const auto Focused = [this] {
         std::vector<std::string> Names;
         for (const Recorded& R : Log)
-            if (R.Type == QAccessible::Focus && R.Target && R.Target->role() == QAccessible::PageTab)
-                Names.push_back(R.Target->text(QAccessible::Name).toStdString());
+            if (R.Type == QAccessible::Focus)
+                Names.push_back(R.Heard);
         return Names;
     };
     Page(1).Inside().List->setFocus();
     Log.clear();
     TabRow->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(TabRow->hasFocus());
+    QApplication::processEvents();
+    ASSERT_FALSE(Focused().empty());
+    EXPECT_EQ(Focused().back(), "page tab Miscellaneous") << "arriving on the tabs names the tab, last";
+    Log.clear();
     QTest::keyClick(TabRow, Qt::Key_Right);
-    EXPECT_EQ(FocusedTabs(), (std::vector<std::string>{"Miscellaneous", "Debugging"}));
+    ASSERT_FALSE(Focused().empty());
+    EXPECT_EQ(Focused().back(), "page tab Debugging");
     QAccessibleInterface* Tabs = QAccessible::queryAccessibleInterface(TabRow);
     EXPECT_EQ(Tabs->focusChild(), Tabs->child(2));
 
@@ -153,6 +167,19 @@ TEST_F(Accessibility, TheFocusedTabIsTheOneAnnouncedAndItsUnsavedMarkIsHeard) {
     });
     ASSERT_NE(Renamed, Log.end());
     EXPECT_EQ(Tabs->child(2)->text(QAccessible::Name), "Debugging, not saved");
+
+    // The hidden raw-text page is never heard of, while the pages go and come back or when none is left.
+    Log.clear();
+    Dialogs.YesNoAnswers = {true}; // drop the change
+    Window->ReloadFromDisk();
+    ASSERT_EQ(Window->Inside().Pages->currentIndex(), 2);
+    Window->ClearOptionPages();
+    QApplication::processEvents();
+    for (const std::string& Name : Focused())
+        EXPECT_EQ(Name.find("CorvalaOptions.inc"), std::string::npos) << Name;
+    EXPECT_TRUE(Tabs->child(0)->state().invisible);
+    EXPECT_FALSE(Tabs->child(0)->state().focused);
+    EXPECT_EQ(TabRow->focusPolicy(), Qt::NoFocus) << "no Tab stop on a row without tabs";
 }
 
 TEST_F(Accessibility, TheHiddenPageAndTheDisabledPathAreNotOffered) {

@@ -130,12 +130,32 @@ TEST_F(Tabs, PagesExistOnlyOnceGivenAndGoWithTheirTabs) {
     EXPECT_TRUE(Two->isVisible());
     EXPECT_EQ(Changed.count(), 1);
 
+    // A page the owner makes on the way to its tab is the one shown, with no blank page between.
+    std::vector<int> Made;
+    Widget->setPageMaker([&](int Index) {
+        Made.push_back(Index);
+        Widget->setPage(Index, new QLabel("made"));
+    });
+    QObject::connect(Widget.get(), &PageTabs::currentChanged, Widget.get(), [&](int Index) {
+        ASSERT_NE(Widget->page(Index), nullptr);
+        EXPECT_TRUE(Widget->page(Index)->isVisible());
+    });
+    Widget->setCurrentIndex(4);
+    Widget->setCurrentIndex(2);
+    EXPECT_EQ(Made, std::vector<int>{4}) << "a page is made once";
+    // A page deleted from outside leaves no other tab's page on show.
+    Widget->setCurrentIndex(4);
+    delete Widget->page(4);
+    QApplication::processEvents();
+    EXPECT_TRUE(Two->isHidden());
+    EXPECT_EQ(Made.size(), 1u);
+
     QPointer<QWidget> Gone = Two;
     Widget->removeTabsFrom(1);
     EXPECT_TRUE(Gone.isNull());
     EXPECT_EQ(Widget->count(), 1);
     EXPECT_EQ(Widget->currentIndex(), 0) << "the last tab left is current";
-    ASSERT_EQ(Changed.count(), 2);
+    ASSERT_EQ(Changed.count(), 5);
     EXPECT_EQ(Changed.back().front().toInt(), 0);
 }
 
@@ -185,6 +205,10 @@ TEST(PageTabs, ThousandsOfTabsInANarrowRowKeepTheCurrentOneInSight) {
         EXPECT_TRUE(Widget.shownText(Current).startsWith("Gr")) << Widget.shownText(Current).toStdString();
     }
     EXPECT_EQ(Widget.currentIndex(), 1);
+    // A mark on the last tab, at the row's end, keeps the tab and its mark in sight.
+    QTest::keyClick(Widget.tabRow(), Qt::Key_End);
+    Widget.setTabMarked(Widget.currentIndex(), true);
+    EXPECT_TRUE(Row.contains(Widget.tabRect(Widget.currentIndex())));
 }
 
 } // namespace
