@@ -32,8 +32,10 @@ PageTabs::PageTabs(QWidget* Parent)
 }
 
 PageTabs::~PageTabs() {
-    // The row reads the tabs until it is gone, even as it loses the focus on its way out.
+    // The row reads the tabs until it is gone, even as it loses the focus on its way out; the pages go
+    // while the tabs that hold them are still whole.
     delete FRow;
+    delete FStack;
 }
 
 int PageTabs::count() const {
