@@ -119,6 +119,15 @@ TOptionListBox::TOptionListBox(QWidget* Parent) : QListView(Parent) {
     (void)Installed;
 }
 
+void TOptionListBox::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
+    // The list view tells assistive technology that its new current row has the focus, focus or not;
+    // a page built while the tabs have the focus would speak over the tab.
+    if (hasFocus())
+        QListView::currentChanged(Current, Previous);
+    else
+        QAbstractItemView::currentChanged(Current, Previous);
+}
+
 void TOptionListBox::dataChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight,
                                  const QList<int>& Roles) {
     QListView::dataChanged(TopLeft, BottomRight, Roles);

@@ -20,4 +20,5 @@ public:
 protected:
     void dataChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight,
                      const QList<int>& Roles = QList<int>()) override;
+    void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
 };

@@ -155,8 +155,13 @@ TEST_F(Accessibility, TheFocusedTabIsTheOneAnnouncedAndItsUnsavedMarkIsHeard) {
     EXPECT_EQ(Focused().back(), "page tab Miscellaneous") << "arriving on the tabs names the tab, last";
     Log.clear();
     QTest::keyClick(TabRow, Qt::Key_Right);
-    ASSERT_FALSE(Focused().empty());
-    EXPECT_EQ(Focused().back(), "page tab Debugging");
+    EXPECT_EQ(Focused(), std::vector<std::string>{"page tab Debugging"}) << "the new page's rows say nothing";
+    Page(2).Inside().List->setFocus();
+    Log.clear();
+    QTest::keyClick(Page(2).Inside().List, Qt::Key_Down);
+    EXPECT_EQ(Focused(), std::vector<std::string>{"other " + Page(2).Item(1).Name})
+        << "the focused list's rows do";
+    TabRow->setFocus(Qt::TabFocusReason);
     QAccessibleInterface* Tabs = QAccessible::queryAccessibleInterface(TabRow);
     EXPECT_EQ(Tabs->focusChild(), Tabs->child(2));
 
