@@ -64,12 +64,19 @@ CopyPaths CopyPathsOf(const std::string& Path) {
     return Copies;
 }
 
+// The fixed message, and why, when a file of someone else's stands where a copy belongs.
+std::string WithReason(const char* Message, const std::string& CopyPath, const std::string& Original) {
+    const std::string Reason = ForeignCopyReason(CopyPath, Original);
+    return Reason.empty() ? std::string(Message) : std::string(Message) + ". " + Reason;
+}
+
 void MakeDefaultCopy(const CopyPaths& Copies, const std::optional<std::string>& OnDisk,
                      FilePrompts& Prompts) {
     const FirstCopyResult First = OnDisk ? MakeFirstCopy(Copies.DefaultCopy, *OnDisk, Copies.Original)
                                          : FirstCopyResult{FirstCopyStatus::Failed, ENOENT};
     if (!First)
-        throw Exception("Unable to create default options file");
+        throw Exception(
+            WithReason("Unable to create default options file", Copies.DefaultCopy, Copies.Original));
     if (First.Status == FirstCopyStatus::Kept)
         return;
     Prompts.Information("A copy of your original options file has been saved as \"" +
@@ -80,7 +87,7 @@ void MakeDefaultCopy(const CopyPaths& Copies, const std::optional<std::string>& 
 
 void MakeBackupCopy(const CopyPaths& Copies, const std::optional<std::string>& OnDisk) {
     if (!OnDisk || !WriteCopy(Copies.Backup, *OnDisk, Copies.Original))
-        throw Exception("Unable to create backup file");
+        throw Exception(WithReason("Unable to create backup file", Copies.Backup, Copies.Original));
 }
 
 // False, with nothing written, when the file no longer holds Expected, which the backup holds.
@@ -176,7 +183,8 @@ bool RestoreOptionsFile(const std::string& Path, FilePrompts& Prompts) {
                           "The application will automatically shutdown if you do",
                           true))
         return false;
-    if (!CopyFileContent(ChangeFileExt(Path, ".def"), Path))
-        throw Exception("Failed to restore the default options file");
+    const std::string DefaultCopy = ChangeFileExt(Path, ".def");
+    if (!CopyFileContent(DefaultCopy, Path))
+        throw Exception(WithReason("Failed to restore the default options file", DefaultCopy, Path));
     return true;
 }

@@ -57,6 +57,11 @@ bool TrustedOwner(uid_t Owner, uid_t FileOwner) {
     return Owner == ::geteuid() || Owner == FileOwner || Owner == 0;
 }
 
+// Nor is a second name of some other file: anyone who may link to that file could have put it there.
+bool OwnCopy(const struct stat& Entry, uid_t FileOwner) {
+    return S_ISREG(Entry.st_mode) && Entry.st_nlink == 1 && TrustedOwner(Entry.st_uid, FileOwner);
+}
+
 bool SameInode(const struct stat& A, const struct stat& B) {
     return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
@@ -593,8 +598,8 @@ FirstCopyResult MakeFirstCopy(const std::string& CopyPath, const std::string& By
     // A regular file at the copy path is a copy in its own right unless it is the options file under a
     // second name.
     const auto IsCopyOfItsOwn = [&](const struct stat& Entry) {
-        return S_ISREG(Entry.st_mode) && (CopyIsOriginal || !SameInode(Entry, OriginalInfo)) &&
-               TrustedOwner(Entry.st_uid, OriginalInfo.st_uid);
+        return S_ISREG(Entry.st_mode) &&
+               (CopyIsOriginal || (!SameInode(Entry, OriginalInfo) && OwnCopy(Entry, OriginalInfo.st_uid)));
     };
     // Two instances saving at once would otherwise swap each other's copy out again.
     FileDescriptor Lock(OpenForReading(Original));
@@ -652,13 +657,30 @@ FirstCopyResult MakeFirstCopy(const std::string& CopyPath, const std::string& By
     return Discard(Failed(EEXIST));
 }
 
+std::string ForeignCopyReason(const std::string& CopyPath, const std::string& Original) {
+    struct stat Entry {};
+    struct stat File {};
+    if (::lstat(CopyPath.c_str(), &Entry) != 0 || !S_ISREG(Entry.st_mode))
+        return {};
+    const uid_t FileOwner = ::stat(Original.c_str(), &File) == 0 ? File.st_uid : ::geteuid();
+    if (!TrustedOwner(Entry.st_uid, FileOwner))
+        return "\"" + CopyPath +
+               "\" belongs to another user, so it is no copy of yours: ask its owner or an administrator to "
+               "remove it";
+    if (Entry.st_nlink != 1 && !(::stat(Original.c_str(), &File) == 0 && SameInode(Entry, File)))
+        return "\"" + CopyPath +
+               "\" is a second name of another file, so it is no copy of yours: remove that name (the other "
+               "keeps the file)";
+    return {};
+}
+
 bool CopyFileContent(const std::string& From, const std::string& To) {
     try {
         struct stat Info {};
         const std::string Bytes = ReadRegularFile(From, false, &Info);
         struct stat Target {};
         const uid_t TargetOwner = ::stat(To.c_str(), &Target) == 0 ? Target.st_uid : ::geteuid();
-        if (!TrustedOwner(Info.st_uid, TargetOwner))
+        if (!OwnCopy(Info, TargetOwner))
             return false;
         return static_cast<bool>(ReplaceFileContent(To, Bytes, Info.st_mode & 07777));
     } catch (const Exception&) {

@@ -59,15 +59,19 @@ struct FirstCopyResult {
 };
 // Makes the one-time copy: like WriteCopy, except that a regular file of its own at CopyPath is never
 // replaced (Kept), however it came there. A link, anything but a regular file or folder, Original itself
-// under another name, or a file of someone other than the user, Original's owner or root is not a copy
-// and is replaced. CopyPath naming Original itself is Kept.
+// under another name, a file of someone other than the user, Original's owner or root, or a file with a
+// second name is not a copy and is replaced. CopyPath naming Original itself is Kept.
 FirstCopyResult MakeFirstCopy(const std::string& CopyPath, const std::string& Bytes,
                               const std::string& Original);
 
 // Copies From over To the same way as ReplaceFileContent; From is read only when it is a regular file
-// itself, never through a symbolic link, of the user, To's owner or root. A new To gets From's permission
-// bits.
+// itself, never through a symbolic link, of the user, To's owner or root, with no second name. A new To
+// gets From's permission bits.
 bool CopyFileContent(const std::string& From, const std::string& To);
+
+// Why the regular file at CopyPath is no copy of the user's own, and what to do, as a sentence naming
+// it; empty when it may be one, or when no regular file stands there.
+std::string ForeignCopyReason(const std::string& CopyPath, const std::string& Original);
 
 // The steps where a file operation can fail, for tests that make each one fail in turn.
 enum class FileStep { Read, CreateTemp, Write, Sync, Rename, Stat };

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -516,6 +517,49 @@ TEST_F(SaveSequence, RestoreAsksFirstAndPutsTheDefaultCopyBack) {
     EXPECT_TRUE(RestoreOptionsFile(Path, Prompts));
     EXPECT_EQ(ReadAll(Path), "default\n");
     EXPECT_EQ(Prompts.Log, (std::vector<std::string>(3, Question)));
+}
+
+// A file standing where a copy belongs that is no copy of the user's own is not taken for one, and the
+// message says why when it cannot be replaced either.
+TEST_F(SaveSequence, AFileOfSomeoneElsesAtTheCopyPathIsNamed) {
+    TempDir Here;
+    const std::string Path = Here / "o.inc";
+    const std::string Def = Here / "o.def";
+    WriteAll(Path, Original);
+    WriteAll(Here / "private", "private\n");
+    ASSERT_EQ(::link((Here / "private").c_str(), Def.c_str()), 0);
+    const std::string SecondName =
+        "\"" + Def +
+        "\" is a second name of another file, so it is no copy of yours: remove that "
+        "name (the other keeps the file)";
+    const auto RestoreError = [&] {
+        Prompts.Answers = {true};
+        try {
+            RestoreOptionsFile(Path, Prompts);
+        } catch (const Exception& E) {
+            return std::string(E.what());
+        }
+        return std::string("restored");
+    };
+    EXPECT_EQ(RestoreError(), "Failed to restore the default options file. " + SecondName);
+    LoadOptionsFile(Document, Path);
+    SetFileFaultHook(
+        [&](FileStep Step, const std::string& At) { return Step == FileStep::Rename && At == Def; });
+    EXPECT_EQ(SaveTicked(Path), "Unable to create default options file. " + SecondName);
+    SetFileFaultHook(nullptr);
+    EXPECT_EQ(ReadAll(Here / "private"), "private\n");
+    EXPECT_EQ(ReadAll(Path), Original);
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    std::filesystem::remove(Def);
+    WriteAll(Def, "planted\n");
+    ASSERT_EQ(::chown(Def.c_str(), 4321, 4321), 0);
+    EXPECT_EQ(RestoreError(),
+              "Failed to restore the default options file. \"" + Def +
+                  "\" belongs to another user, so it is no copy of yours: ask its owner or an "
+                  "administrator to remove it");
+    EXPECT_EQ(ReadAll(Path), Original);
 }
 
 // Whatever stands at the path instead of a file is named, and the document stays as it was, for the

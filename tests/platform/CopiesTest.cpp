@@ -178,6 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
                  ExpectSaved(Dir);
                  EXPECT_EQ(ReadAll(Dir / "opts.def"), "first");
              }},
+        Case{"a default copy that is a second name of another file is no copy and is replaced",
+             [](TempDir& Dir) {
+                 ::link((Dir / "secret").c_str(), (Dir / "opts.def").c_str());
+                 return std::string();
+             },
+             "saved, default made", ExpectSavedWithFreshDefault},
         Case{"a default copy another user put there first is no copy and is replaced",
              [](TempDir& Dir) {
                  if (::geteuid() != 0)
@@ -410,6 +416,11 @@ TEST(FileLayerRestore, OnlyARegularDefaultCopyIsRead) {
         EXPECT_FALSE(CopyFileContent(Dir / Copy, Dir / "opts.inc")) << Copy;
     EXPECT_EQ(ReadAll(Dir / "opts.inc"), "current");
     EXPECT_THROW(ReadFileBytesNoFollow(Dir / "link.def"), Exception);
+
+    // A second name of some other file is no copy: whoever may link to that file could have put it there.
+    ASSERT_EQ(::link((Dir / "secret").c_str(), (Dir / "linked.def").c_str()), 0);
+    EXPECT_FALSE(CopyFileContent(Dir / "linked.def", Dir / "opts.inc"));
+    EXPECT_EQ(ReadAll(Dir / "opts.inc"), "current");
 
     WriteAll(Dir / "opts.def", "first");
     EXPECT_TRUE(CopyFileContent(Dir / "opts.def", Dir / "opts.inc"));
