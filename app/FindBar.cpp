@@ -47,8 +47,9 @@ QString FindBar::Text() const {
     return eFind->text();
 }
 
-void FindBar::SetStatus(const QString& Text) {
+void FindBar::SetStatus(const QString& Text, const QString& Found) {
     lStatus->setText(Text);
+    eFind->setAccessibleDescription(Found.isEmpty() ? Text : Found + ", " + Text);
 }
 
 bool FindBar::eventFilter(QObject* Watched, QEvent* Event) {

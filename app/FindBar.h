@@ -17,7 +17,9 @@ public:
     // Shows the bar with its text selected, so typing replaces it.
     void Open();
     QString Text() const;
-    void SetStatus(const QString& Text);
+    // Found names the row a match selected: the field's description carries it, since the field keeps the
+    // focus and assistive technology would hear of the match no other way.
+    void SetStatus(const QString& Text, const QString& Found = {});
 
     QLabel* lFind;
     QLineEdit* eFind;

@@ -548,10 +548,13 @@ std::vector<FoundRow> TfrmMain::FindMatches() {
 
 void TfrmMain::ShowFound(const FoundRow& Found, std::size_t Number, std::size_t Count) {
     PageControl1->setCurrentIndex(Found.Page);
+    QString Row;
     if (TfmBaseOption* Frame = FrameOfPage(Found.Page)) {
         Frame->SelectRow(Found.Row);
+        Row = DisplayText(Frame->Item(Found.Row).Name) + ", " +
+              DisplayText(FPages->Groups()[static_cast<std::size_t>(Found.Page) - 1]);
     }
-    FindBar1->SetStatus(QString("%1 of %2").arg(Number).arg(Count));
+    FindBar1->SetStatus(QString("%1 of %2").arg(Number).arg(Count), Row);
 }
 
 void TfrmMain::FindFirst() {

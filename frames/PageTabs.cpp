@@ -49,8 +49,12 @@ int PageTabs::currentIndex() const {
 void PageTabs::setCurrentIndex(int Index) {
     if (!Valid(Index) || Index == FCurrent)
         return;
-    if (FMakePage && !page(Index))
+    if (FMakePage && !page(Index)) {
         FMakePage(Index);
+        // Making it may have shown an error box, and the tabs may have changed under it.
+        if (!Valid(Index) || Index == FCurrent)
+            return;
+    }
     FCurrent = Index;
     ShowCurrentPage();
     FRow->CurrentChanged();

@@ -1,4 +1,5 @@
 #include "AppSupport.h"
+#include "app/FindBar.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -185,6 +186,24 @@ TEST_F(Accessibility, TheFocusedTabIsTheOneAnnouncedAndItsUnsavedMarkIsHeard) {
     EXPECT_TRUE(Tabs->child(0)->state().invisible);
     EXPECT_FALSE(Tabs->child(0)->state().focused);
     EXPECT_EQ(TabRow->focusPolicy(), Qt::NoFocus) << "no Tab stop on a row without tabs";
+}
+
+// The find field keeps the focus, so what a search selected is told through the field itself.
+TEST_F(Accessibility, FindTellsWhichRowItFoundWithoutTakingTheFocus) {
+    QApplication::setActiveWindow(Window.get());
+    Window->Inside().Find->Open();
+    QLineEdit* Field = Window->Inside().Find->eFind;
+    ASSERT_TRUE(Field->hasFocus());
+    Log.clear();
+    QTest::keyClicks(Field, "tracecalls");
+    EXPECT_TRUE(Field->hasFocus());
+    QAccessibleInterface* Heard = QAccessible::queryAccessibleInterface(Field);
+    EXPECT_EQ(Heard->text(QAccessible::Description), "TraceCalls, Debugging, 1 of 1");
+    EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [&](const Recorded& R) {
+        return R.Type == QAccessible::DescriptionChanged && R.Target == Heard;
+    }));
+    QTest::keyClicks(Field, "x");
+    EXPECT_EQ(Heard->text(QAccessible::Description), "No match");
 }
 
 TEST_F(Accessibility, TheHiddenPageAndTheDisabledPathAreNotOffered) {
