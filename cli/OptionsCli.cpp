@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 
 #ifndef CORVALA_VERSION
 #define CORVALA_VERSION "unknown"
@@ -266,9 +267,28 @@ int Run(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
     return 2;
 }
 
-} // namespace
+// Messages name files and options as the user or the file gave them; control characters among them would
+// be commands to the terminal, so they are shown as \x.. instead.
+std::string Visible(const std::string& Text) {
+    std::string Shown;
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        const auto Byte = static_cast<unsigned char>(Text[I]);
+        const bool C1 = Byte == 0xc2 && I + 1 < Text.size() &&
+                        static_cast<unsigned char>(Text[I + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(Text[I + 1]) <= 0x9f; // U+0080-U+009F in UTF-8
+        if ((Byte < 0x20 && Byte != '\n' && Byte != '\t') || Byte == 0x7f || C1) {
+            char Escaped[5];
+            std::snprintf(Escaped, sizeof Escaped, "\\x%02x",
+                          C1 ? static_cast<unsigned char>(Text[++I]) : Byte);
+            Shown += Escaped;
+        } else {
+            Shown += Text[I];
+        }
+    }
+    return Shown;
+}
 
-int RunOptionsCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+int RunRequest(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
     CliRequest Request;
     try {
         Request = ParseArguments(Args);
@@ -286,4 +306,13 @@ int RunOptionsCli(const std::vector<std::string>& Args, std::ostream& Out, std::
             << '\n';
         return 1;
     }
+}
+
+} // namespace
+
+int RunOptionsCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+    std::ostringstream Messages;
+    const int Status = RunRequest(Args, Out, Messages);
+    Err << Visible(Messages.str());
+    return Status;
 }

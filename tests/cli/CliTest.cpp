@@ -320,9 +320,12 @@ TEST(CliFile, WhatIsNotAnOptionsFileIsNamed) {
     const struct {
         const char* Path;
         const char* Err;
-    } Cases[] = {{"missing.inc", "Cannot open file \"missing.inc\". No such file."},
-                 {".", "Cannot open file \".\". It is a folder, not a file."},
-                 {"pipe.inc", "Cannot open file \"pipe.inc\". It is not a regular file but a pipe"}};
+    } Cases[] = {
+        {"missing.inc", "Cannot open file \"missing.inc\". No such file."},
+        {".", "Cannot open file \".\". It is a folder, not a file."},
+        {"pipe.inc", "Cannot open file \"pipe.inc\". It is not a regular file but a pipe"},
+        // control characters in a name are shown, not sent to the terminal
+        {"red\x1b[31m\x7f\xc2\x9b.inc", "Cannot open file \"red\\x1b[31m\\x7f\\x9b.inc\". No such file."}};
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Path);
         const Result Run = RunTool({"list", Case.Path}, Folder.Path(), Config.Path(), false);
