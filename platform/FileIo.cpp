@@ -58,8 +58,21 @@ bool TrustedOwner(uid_t Owner, uid_t FileOwner) {
 }
 
 // Nor is a second name of some other file: anyone who may link to that file could have put it there.
+enum class CopyStanding { Own, AnotherUsers, SecondName };
+
+CopyStanding StandingOf(const struct stat& Entry, uid_t FileOwner) {
+    if (!TrustedOwner(Entry.st_uid, FileOwner))
+        return CopyStanding::AnotherUsers;
+    return Entry.st_nlink == 1 ? CopyStanding::Own : CopyStanding::SecondName;
+}
+
 bool OwnCopy(const struct stat& Entry, uid_t FileOwner) {
-    return S_ISREG(Entry.st_mode) && Entry.st_nlink == 1 && TrustedOwner(Entry.st_uid, FileOwner);
+    return S_ISREG(Entry.st_mode) && StandingOf(Entry, FileOwner) == CopyStanding::Own;
+}
+
+// The owner of the file at Path; the user, for a file still to be made.
+uid_t OwnerOf(const std::string& Path, struct stat& Info) {
+    return ::stat(Path.c_str(), &Info) == 0 ? Info.st_uid : ::geteuid();
 }
 
 bool SameInode(const struct stat& A, const struct stat& B) {
@@ -662,15 +675,21 @@ std::string ForeignCopyReason(const std::string& CopyPath, const std::string& Or
     struct stat File {};
     if (::lstat(CopyPath.c_str(), &Entry) != 0 || !S_ISREG(Entry.st_mode))
         return {};
-    const uid_t FileOwner = ::stat(Original.c_str(), &File) == 0 ? File.st_uid : ::geteuid();
-    if (!TrustedOwner(Entry.st_uid, FileOwner))
+    switch (StandingOf(Entry, OwnerOf(Original, File))) {
+    case CopyStanding::AnotherUsers:
         return "\"" + CopyPath +
                "\" belongs to another user, so it is no copy of yours: ask its owner or an administrator to "
                "remove it";
-    if (Entry.st_nlink != 1 && !(::stat(Original.c_str(), &File) == 0 && SameInode(Entry, File)))
-        return "\"" + CopyPath +
-               "\" is a second name of another file, so it is no copy of yours: remove that name (the other "
-               "keeps the file)";
+    case CopyStanding::SecondName:
+        // A second name of the options file itself is just replaced.
+        if (!SameInode(Entry, File))
+            return "\"" + CopyPath +
+                   "\" is a second name of another file, so it is no copy of yours: remove that name (the "
+                   "other keeps the file)";
+        return {};
+    case CopyStanding::Own:
+        break;
+    }
     return {};
 }
 
@@ -679,8 +698,7 @@ bool CopyFileContent(const std::string& From, const std::string& To) {
         struct stat Info {};
         const std::string Bytes = ReadRegularFile(From, false, &Info);
         struct stat Target {};
-        const uid_t TargetOwner = ::stat(To.c_str(), &Target) == 0 ? Target.st_uid : ::geteuid();
-        if (!OwnCopy(Info, TargetOwner))
+        if (!OwnCopy(Info, OwnerOf(To, Target)))
             return false;
         return static_cast<bool>(ReplaceFileContent(To, Bytes, Info.st_mode & 07777));
     } catch (const Exception&) {
