@@ -124,17 +124,11 @@ QSize PageTabRow::MarkSize() const {
     return {Metrics.horizontalAdvance(PageTabs::MarkText), Metrics.height()};
 }
 
-int PageTabRow::MarkRoom() const {
-    return MarkSize().width() + 4; // a tab bar's gap beside a button in a tab
-}
-
 int PageTabRow::Hint(const QString& Text, bool Marked) const {
-    const QStyleOptionTab Base = Option(-1);
-    const int Space = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &Base, this);
     const int Contents =
-        fontMetrics().size(Qt::TextShowMnemonic, Text).width() + Space + (Marked ? MarkRoom() : 0);
+        fontMetrics().size(Qt::TextShowMnemonic, Text).width() + FHSpace + (Marked ? FMarkRoom : 0);
     const int Width =
-        style()->sizeFromContents(QStyle::CT_TabBarTab, &Base, QSize(Contents, FHeight), this).width();
+        style()->sizeFromContents(QStyle::CT_TabBarTab, &FBase, QSize(Contents, FHeight), this).width();
     return std::min(Width, QWIDGETSIZE_MAX);
 }
 
@@ -162,7 +156,7 @@ int PageTabRow::WholeWidth() const {
     int Unmarked = 0;
     for (std::size_t I = 0; I < FHints.size(); ++I)
         Unmarked += FHints[I] > 0 && !FOwner->FTabs[I].Marked ? 1 : 0;
-    return static_cast<int>(std::min<long long>(FTotalHint + Unmarked * MarkRoom(), QWIDGETSIZE_MAX));
+    return static_cast<int>(std::min<long long>(FTotalHint + Unmarked * FMarkRoom, QWIDGETSIZE_MAX));
 }
 
 void PageTabRow::EnsureHints() const {
@@ -170,10 +164,13 @@ void PageTabRow::EnsureHints() const {
         return;
     FHintsDirty = false;
     FLayoutDirty = true;
-    const QStyleOptionTab Base = Option(-1);
-    const int Space = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &Base, this);
+    // What every tab's measure shares, taken once for the pass.
+    FBase = Option(-1);
+    FHSpace = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &FBase, this);
+    FMarkRoom = MarkSize().width() + 4; // a tab bar's gap beside a button in a tab
+    const int Space = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &FBase, this);
     const int Contents = std::max(MarkSize().height(), fontMetrics().height()) + Space;
-    FHeight = style()->sizeFromContents(QStyle::CT_TabBarTab, &Base, QSize(0, Contents), this).height();
+    FHeight = style()->sizeFromContents(QStyle::CT_TabBarTab, &FBase, QSize(0, Contents), this).height();
     const std::size_t Count = FOwner->FTabs.size();
     FHints.assign(Count, 0);
     FMins.assign(Count, 0);
@@ -266,9 +263,10 @@ int PageTabRow::TabAt(QPoint Position) const {
 }
 
 QString PageTabRow::ShownText(int Index) const {
-    if (!FOwner->Valid(Index))
-        return {};
-    const QStyleOptionTab Tab = Option(Index);
+    return FOwner->Valid(Index) ? ShownText(Option(Index)) : QString();
+}
+
+QString PageTabRow::ShownText(const QStyleOptionTab& Tab) const {
     const QRect Text = style()->subElementRect(QStyle::SE_TabBarTabText, &Tab, this);
     return fontMetrics().elidedText(Tab.text, Qt::ElideRight, Text.width(), Qt::TextShowMnemonic);
 }
@@ -288,7 +286,7 @@ void PageTabRow::paintEvent(QPaintEvent* Event) {
         if (!Tab.rect.intersects(Event->rect()))
             return;
         const QRect Mark = style()->subElementRect(QStyle::SE_TabBarTabRightButton, &Tab, this);
-        Tab.text = ShownText(Index);
+        Tab.text = ShownText(Tab);
         Painter.drawControl(QStyle::CE_TabBarTab, Tab);
         if (FOwner->isTabMarked(Index))
             Painter.drawItemText(Mark, Qt::AlignCenter, Tab.palette, FOwner->isTabEnabled(Index),
@@ -327,12 +325,13 @@ bool PageTabRow::event(QEvent* Event) {
             return true;
         }
         const PageTabs::Tab& Tab = FOwner->FTabs[static_cast<std::size_t>(Index)];
-        const bool OnMark = Tab.Marked && MarkRect(Index).contains(Help->pos());
+        const QRect Mark = Tab.Marked ? MarkRect(Index) : QRect();
+        const bool OnMark = Mark.contains(Help->pos());
         const QString Text = OnMark ? FOwner->FMarkToolTip : Tab.ToolTip;
         if (Text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(Help->globalPos(), Text, this, OnMark ? MarkRect(Index) : TabRect(Index));
+            QToolTip::showText(Help->globalPos(), Text, this, OnMark ? Mark : TabRect(Index));
         return true;
     }
     case QEvent::HoverEnter:

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QStyleOptionTab>
 #include <QWidget>
 #include <vector>
 
 class PageTabs;
-class QStyleOptionTab;
 
 // Widths for tabs that want Hint each but have Space in all: whole when they fit, else each gives up
 // an equal part, none below its Min. Hidden tabs have 0 for both.
@@ -52,8 +52,8 @@ private:
     QRect MarkRect(int Index) const;
     int Hint(const QString& Text, bool Marked) const;
     void Measure(std::size_t Index) const;
+    QString ShownText(const QStyleOptionTab& Tab) const;
     QSize MarkSize() const;
-    int MarkRoom() const;
 
     PageTabs* FOwner;
     // What the tabs want, kept until they or the font change.
@@ -63,6 +63,9 @@ private:
     // Sums in 64 bits: with enough tabs of long captions they pass what an int holds.
     mutable long long FTotalHint = 0;
     mutable int FHeight = 0;
+    mutable QStyleOptionTab FBase; // the style's view of a plain tab, for measuring
+    mutable int FHSpace = 0;
+    mutable int FMarkRoom = 0;
     // Where they are, kept until the width changes too.
     mutable bool FLayoutDirty = true;
     mutable std::vector<long long> FLefts;
