@@ -6,6 +6,7 @@
 #include "app/WindowAccessible.h"
 #include "frames/BaseOptionFrame.h"
 #include "frames/DesignScale.h"
+#include "frames/OptionRowModel.h"
 #include "frames/PageTabs.h"
 #include "model/Exception.h"
 #include "platform/Desktop.h"
@@ -551,7 +552,8 @@ void TfrmMain::ShowFound(const FoundRow& Found, std::size_t Number, std::size_t 
     QString Row;
     if (TfmBaseOption* Frame = FrameOfPage(Found.Page)) {
         Frame->SelectRow(Found.Row);
-        Row = DisplayText(Frame->Item(Found.Row).Name) + ", " +
+        // The name as the list shows it.
+        Row = OptionRowModel::ShownName(Frame->Item(Found.Row).Name) + ", " +
               DisplayText(FPages->Groups()[static_cast<std::size_t>(Found.Page) - 1]);
     }
     FindBar1->SetStatus(QString("%1 of %2").arg(Number).arg(Count), Row);

@@ -195,8 +195,7 @@ QWidget* PageTabs::tabRow() const {
 }
 
 bool PageTabs::Selectable(int Index) const {
-    return Valid(Index) && FTabs[static_cast<std::size_t>(Index)].Visible &&
-           FTabs[static_cast<std::size_t>(Index)].Enabled;
+    return isTabVisible(Index) && isTabEnabled(Index);
 }
 
 int PageTabs::NextSelectable(int Index, int Step, bool Wrap) const {
