@@ -6,16 +6,58 @@
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/SaveLock.h"
 #include "platform/Settings.h"
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
 const char* const ChangedByAnother = "The options file has been changed by another program since it was "
                                      "loaded.\r\n\r\nDo you want to overwrite those changes?";
+const char* const NoDefaultCopy = "Unable to create default options file";
+const char* const NoBackup = "Unable to create backup file";
+const char* const NoRestore = "Failed to restore the default options file";
+const char* const WriteError = "Stream write error";
+
+std::string Quoted(const std::string& Path) {
+    return "\"" + Path + "\"";
+}
+
+// A fixed message keeps its own line; what caused it follows on the next.
+Exception Because(const char* Message, const std::string& Cause) {
+    return Exception(std::string(Message) + ".\r\n" + Cause);
+}
+
+// Why a copy at CopyPath could not be made or read: a file of someone else's standing there, or the
+// system's reason.
+std::string CauseAt(const std::string& CopyPath, const std::string& Original, int Error) {
+    const std::string Foreign = ForeignCopyReason(CopyPath, Original);
+    return Foreign.empty() ? Quoted(CopyPath) + ": " + std::strerror(Error) : Foreign;
+}
+
+// Why nothing could be read at Path, in the system's words.
+std::string WhyMissing(const std::string& Path) {
+    const int Error = LookupError(Path);
+    return Quoted(Path) + ": " + std::strerror(Error ? Error : ENOENT);
+}
+
+std::string HalfWrittenText(const std::string& Path) {
+    return "The options file " + Quoted(Path) +
+           " was left half written by a save that was cut short, so it is neither read nor saved.\r\nIts "
+           "content from before that save is in " +
+           Quoted(ChangeFileExt(Path, ".bak")) +
+           ": copy that over it, or, once you have checked the file and want it as it is, remove " +
+           Quoted(Path + ".lock");
+}
+
+void RefuseHalfWritten(SaveLock& Lock, const std::string& Path) {
+    if (Lock.HalfWritten())
+        throw Exception(HalfWrittenText(Path));
+}
 
 // The file as it stands now. Nothing when no file was chosen or loaded from there; the default copy
 // that cannot be made then says so.
@@ -28,21 +70,47 @@ std::optional<std::string> ReadForSave(const OptionsDocument& Document, const st
         return ReadFileBytes(Path);
     }
     if (Kind != FileKind::None)
-        throw Exception("The options file \"" + Path + "\" is not a regular file");
-    if (!Path.empty() && Document.SourcePath() == Path)
-        throw Exception("The options file \"" + Path + "\" no longer exists");
+        throw Exception("The options file " + Quoted(Path) + " is not a regular file");
+    if (Document.SourcePath() == Path)
+        throw Exception("The options file " + Quoted(Path) + " no longer exists");
     return std::nullopt;
 }
+
+// What the user is told during a Save waits until the files are in place and the lock is let go, so
+// that nobody else's save waits on an unanswered message; a question lets go of the lock while it is
+// open, since its answer may take any time.
+class HeldPrompts {
+public:
+    HeldPrompts(FilePrompts& Prompts, SaveLock& Lock) : FPrompts(Prompts), FLock(Lock) {}
+    void Information(const QString& Text) { FHeld.push_back(Text); }
+    bool Question(const char* Text) {
+        FLock.Suspend();
+        Show();
+        const bool Yes = FPrompts.Question(Text, false);
+        FLock.Resume();
+        return Yes;
+    }
+    void Show() {
+        for (const QString& Text : FHeld)
+            FPrompts.Information(Text);
+        FHeld.clear();
+    }
+
+private:
+    FilePrompts& FPrompts;
+    SaveLock& FLock;
+    std::vector<QString> FHeld;
+};
 
 // Reads the file again and, while it holds something other than Expected, asks whether to overwrite
 // that; Yes makes it the content expected. Any dialog gives another program time to write, so this
 // runs after each one. False when the user keeps the other program's content.
 bool Settle(const OptionsDocument& Document, const std::string& Path, std::optional<std::string>& Expected,
-            FilePrompts& Prompts) {
+            HeldPrompts& Prompts) {
     while (true) {
         std::optional<std::string> Now = ReadForSave(Document, Path);
         const bool Same = !Now || !Expected || *Now == *Expected;
-        if (!Same && !Prompts.Question(ChangedByAnother, false))
+        if (!Same && !Prompts.Question(ChangedByAnother))
             return false;
         Expected = std::move(Now);
         if (Same)
@@ -56,29 +124,36 @@ struct CopyPaths {
     std::string Backup;
 };
 
+// A backup that is the file itself, by its name or by any link, would be no backup.
+bool BackupIsTheFile(const std::string& Backup, const std::string& Path) {
+    return Backup == Path || SameFile(Backup, Path);
+}
+
 CopyPaths CopyPathsOf(const std::string& Path) {
     CopyPaths Copies{Path, ChangeFileExt(Path, ".def"), ChangeFileExt(Path, ".bak")};
-    // A backup that is the file itself, by its name or by any link, would be no backup.
-    if (Copies.Backup == Path || SameFile(Copies.Backup, Path))
-        throw Exception("Unable to create backup file");
+    if (BackupIsTheFile(Copies.Backup, Path))
+        throw Because(NoBackup, Quoted(Copies.Backup) + " is the options file itself");
     return Copies;
 }
 
-// The fixed message, and why, when a file of someone else's stands where a copy belongs.
-std::string WithReason(const char* Message, const std::string& CopyPath, const std::string& Original) {
-    const std::string Reason = ForeignCopyReason(CopyPath, Original);
-    return Reason.empty() ? std::string(Message) : std::string(Message) + ". " + Reason;
-}
-
 void MakeDefaultCopy(const CopyPaths& Copies, const std::optional<std::string>& OnDisk,
-                     FilePrompts& Prompts) {
+                     HeldPrompts& Prompts) {
     const FirstCopyResult First = OnDisk ? MakeFirstCopy(Copies.DefaultCopy, *OnDisk, Copies.Original)
                                          : FirstCopyResult{FirstCopyStatus::Failed, ENOENT};
-    if (!First)
-        throw Exception(
-            WithReason("Unable to create default options file", Copies.DefaultCopy, Copies.Original));
-    if (First.Status == FirstCopyStatus::Kept)
+    switch (First.Status) {
+    case FirstCopyStatus::Failed:
+        throw Because(NoDefaultCopy, OnDisk ? CauseAt(Copies.DefaultCopy, Copies.Original, First.Error)
+                                            : WhyMissing(Copies.Original));
+    case FirstCopyStatus::Kept:
         return;
+    case FirstCopyStatus::Foreign:
+        // Someone's file, perhaps another user's original: the save goes on and leaves it be.
+        Prompts.Information(QString::fromStdString("No default copy was made.\r\n" +
+                                                   ForeignCopyReason(Copies.DefaultCopy, Copies.Original)));
+        return;
+    case FirstCopyStatus::Made:
+        break;
+    }
     Prompts.Information("A copy of your original options file has been saved as \"" +
                         DisplayPath(Copies.DefaultCopy) +
                         "\".\r\nUse the Restore Options setting to revert your Corvala "
@@ -86,26 +161,69 @@ void MakeDefaultCopy(const CopyPaths& Copies, const std::optional<std::string>& 
 }
 
 void MakeBackupCopy(const CopyPaths& Copies, const std::optional<std::string>& OnDisk) {
-    if (!OnDisk || !WriteCopy(Copies.Backup, *OnDisk, Copies.Original))
-        throw Exception(WithReason("Unable to create backup file", Copies.Backup, Copies.Original));
+    if (!OnDisk)
+        throw Because(NoBackup, WhyMissing(Copies.Original));
+    if (const ReplaceResult Made = WriteCopy(Copies.Backup, *OnDisk, Copies.Original); !Made)
+        throw Because(NoBackup, CauseAt(Copies.Backup, Copies.Original, Made.Error));
+}
+
+// The message for a write that did not put the new content in place; the file then holds its old one,
+// unless putting that back failed too.
+Exception WriteFailure(const ReplaceResult& Written, const std::string& Path) {
+    const std::string Reason = std::strerror(Written.Error);
+    switch (Written.Status) {
+    case ReplaceStatus::WriteFailed:
+        return Because(WriteError, Quoted(Path) + ": " + Reason);
+    case ReplaceStatus::PutBackFailed:
+        return Because(WriteError, Quoted(Path) + ": " + Reason +
+                                       ", and its old content could not be put back, so " +
+                                       "it may be damaged. " + Quoted(ChangeFileExt(Path, ".bak")) +
+                                       " holds its content from before this save");
+    default:
+        return Exception("Cannot create file " + Quoted(Path) + ". " + Reason);
+    }
 }
 
 // False, with nothing written, when the file no longer holds Expected, which the backup holds.
-bool WriteFile(OptionsDocument& Document, const std::string& Path, const std::string& Expected) {
+bool WriteFile(OptionsDocument& Document, const std::string& Path, const std::string& Expected,
+               SaveLock& Lock, int& OtherNames) {
     std::string Bytes = Document.BytesToWrite();
-    const ReplaceResult Written = ReplaceFileContentIf(Path, Bytes, Expected);
+    const ReplaceResult Written = ReplaceFileContentIf(Path, Bytes, Expected, &Lock);
     if (Written.Status == ReplaceStatus::Changed)
         return false;
-    if (Written.Status == ReplaceStatus::WriteFailed)
-        throw Exception("Stream write error");
     if (!Written)
-        throw Exception("Cannot create file \"" + Path + "\". " + std::strerror(Written.Error));
+        throw WriteFailure(Written, Path);
+    OtherNames = Written.OtherNames;
     Document.Written(std::move(Bytes));
     return true;
 }
 
-void TellSaved(FilePrompts& Prompts) {
-    Prompts.Information("Your Corvala options file has been updated");
+void TellSaved(FilePrompts& Prompts, int OtherNames) {
+    std::string Text = "Your Corvala options file has been updated";
+    // They were the same file until now; a reader of one of them would not know it is no longer so.
+    if (OtherNames == 1)
+        Text += ".\r\nIts other name (a hard link) keeps the old content";
+    else if (OtherNames > 1)
+        Text += ".\r\nIts " + std::to_string(OtherNames) + " other names (hard links) keep the old content";
+    Prompts.Information(QString::fromStdString(Text));
+}
+
+bool SaveUnderLock(OptionsDocument& Document, const std::string& Path, HeldPrompts& Prompts, SaveLock& Lock,
+                   const WriteBack& Apply, int& OtherNames) {
+    RefuseHalfWritten(Lock, Path);
+    std::optional<std::string> Expected = Document.LastKnownText();
+    if (!Settle(Document, Path, Expected, Prompts))
+        return false;
+    Apply(Document);
+    const CopyPaths Copies = CopyPathsOf(Path);
+    MakeDefaultCopy(Copies, Expected, Prompts);
+    // The backup must hold exactly what the new content replaces.
+    do {
+        if (!Settle(Document, Path, Expected, Prompts))
+            return false;
+        MakeBackupCopy(Copies, Expected);
+    } while (!WriteFile(Document, Path, *Expected, Lock, OtherNames));
+    return true;
 }
 
 // Why nothing can be loaded from Path, when it is nothing or a folder. A pipe or device is left to the
@@ -153,29 +271,43 @@ void RememberLastPath(const std::string& Path) {
 
 void LoadOptionsFile(OptionsDocument& Document, const std::string& Path) {
     std::string Bytes = ReadFileToLoad(Path);
+    if (LeftHalfWritten(Path))
+        throw Exception(HalfWrittenText(Path));
     // Read before the document changes: the settings folder may fail too.
     Fill(Document, Path, std::move(Bytes), ReadGroupSettings(Path));
 }
 
-void LoadOptionsFile(OptionsDocument& Document, const std::string& Path, const TGroupSettings& Groups) {
-    Fill(Document, Path, ReadFileToLoad(Path), Groups);
+void LoadOptionsFile(OptionsDocument& Document, const std::string& Path, const TGroupSettings& Groups,
+                     SaveLock* Held) {
+    std::string Bytes = ReadFileToLoad(Path);
+    if (Held ? Held->HalfWritten() : LeftHalfWritten(Path))
+        throw Exception(HalfWrittenText(Path));
+    Fill(Document, Path, std::move(Bytes), Groups);
 }
 
-void SaveOptionsFile(OptionsDocument& Document, const std::string& Path, FilePrompts& Prompts,
-                     const WriteBack& Apply) {
-    std::optional<std::string> Expected = Document.LastKnownText();
-    if (!Settle(Document, Path, Expected, Prompts))
-        return;
-    Apply(Document);
-    const CopyPaths Copies = CopyPathsOf(Path);
-    MakeDefaultCopy(Copies, Expected, Prompts);
-    // The backup must hold exactly what the new content replaces.
-    do {
-        if (!Settle(Document, Path, Expected, Prompts))
-            return;
-        MakeBackupCopy(Copies, Expected);
-    } while (!WriteFile(Document, Path, *Expected));
-    TellSaved(Prompts);
+bool SaveOptionsFile(OptionsDocument& Document, const std::string& Path, FilePrompts& Prompts,
+                     const WriteBack& Apply, SaveLock* HeldLock) {
+    if (Path.empty())
+        throw Because(NoDefaultCopy, "No options file has been chosen, so there is nothing to save");
+    std::optional<SaveLock> Own;
+    if (!HeldLock)
+        Own.emplace(Path);
+    SaveLock& Lock = HeldLock ? *HeldLock : *Own;
+    HeldPrompts Waiting(Prompts, Lock);
+    int OtherNames = 0;
+    bool Written = false;
+    try {
+        Written = SaveUnderLock(Document, Path, Waiting, Lock, Apply, OtherNames);
+    } catch (...) {
+        Own.reset();
+        Waiting.Show();
+        throw;
+    }
+    Own.reset();
+    Waiting.Show();
+    if (Written)
+        TellSaved(Prompts, OtherNames);
+    return Written;
 }
 
 bool RestoreOptionsFile(const std::string& Path, FilePrompts& Prompts) {
@@ -183,8 +315,38 @@ bool RestoreOptionsFile(const std::string& Path, FilePrompts& Prompts) {
                           "The application will automatically shutdown if you do",
                           true))
         return false;
+    if (Path.empty())
+        throw Because(NoRestore, "No options file has been chosen");
     const std::string DefaultCopy = ChangeFileExt(Path, ".def");
-    if (!CopyFileContent(DefaultCopy, Path))
-        throw Exception(WithReason("Failed to restore the default options file", DefaultCopy, Path));
-    return true;
+    const std::string Backup = ChangeFileExt(Path, ".bak");
+    SaveLock Lock(Path);
+    RefuseHalfWritten(Lock, Path);
+    std::string Bytes;
+    unsigned Mode = 0;
+    if (!ReadOwnCopy(DefaultCopy, Path, Bytes, Mode))
+        throw Because(NoRestore, CauseAt(DefaultCopy, Path, errno));
+    for (int Attempt = 0; Attempt < 3; ++Attempt) {
+        // What Restore replaces, lines added by hand among it, goes to the backup first.
+        std::optional<std::string> Current;
+        if (KindOfFile(Path) != FileKind::None) {
+            if (BackupIsTheFile(Backup, Path))
+                throw Because(NoRestore,
+                              Quoted(Backup) +
+                                  " is the options file itself, so what Restore replaces could not be kept");
+            try {
+                Current = ReadFileBytes(Path);
+            } catch (const Exception& E) {
+                throw Because(NoRestore, E.what());
+            }
+            if (const ReplaceResult Kept = WriteCopy(Backup, *Current, Path); !Kept)
+                throw Because(NoRestore, CauseAt(Backup, Path, Kept.Error));
+        }
+        const ReplaceResult Put = Current ? ReplaceFileContentIf(Path, Bytes, *Current, &Lock)
+                                          : ReplaceFileContent(Path, Bytes, Mode, &Lock);
+        if (Put)
+            return true;
+        if (Put.Status != ReplaceStatus::Changed)
+            throw Because(NoRestore, WriteFailure(Put, Path).what());
+    }
+    throw Because(NoRestore, Quoted(Path) + " kept being changed by another program");
 }

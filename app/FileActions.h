@@ -5,6 +5,7 @@
 #include <string>
 
 class OptionsDocument;
+class SaveLock;
 struct TGroupSettings;
 
 // How the file actions talk to the user: the window answers with its message boxes, a command line
@@ -31,16 +32,21 @@ bool NamesAFileToLoad(const std::string& Path);
 // Exception with the message to show when Path names no file to load or it cannot be read; the document
 // is then as it was.
 void LoadOptionsFile(OptionsDocument& Document, const std::string& Path);
-// The same with the group list and delimiter given, so that the settings file is left alone.
-void LoadOptionsFile(OptionsDocument& Document, const std::string& Path, const TGroupSettings& Groups);
+// The same with the group list and delimiter given, so that the settings file is left alone; Held is the
+// lock of a caller that loads in order to save.
+void LoadOptionsFile(OptionsDocument& Document, const std::string& Path, const TGroupSettings& Groups,
+                     SaveLock* Held = nullptr);
 
 // Puts the user's choices into the document, between the overwrite question and the copies.
 using WriteBack = std::function<void(OptionsDocument& Document)>;
 
-// Writes the document to Path, keeping the one-time default copy and a fresh backup copy beside it.
-// Throws Exception with the message to show when a step fails; the file is then as it was.
-void SaveOptionsFile(OptionsDocument& Document, const std::string& Path, FilePrompts& Prompts,
-                     const WriteBack& Apply);
+// Writes the document to Path, keeping the one-time default copy and a fresh backup copy beside it, with
+// every other save of Path kept out meanwhile (Held: a lock the caller took already). True when written;
+// false when the user kept another program's change. Throws Exception with the message to show when a
+// step fails; the file is then as it was.
+bool SaveOptionsFile(OptionsDocument& Document, const std::string& Path, FilePrompts& Prompts,
+                     const WriteBack& Apply, SaveLock* Held = nullptr);
 
-// Puts the default copy back over Path once the user agrees; true when it was put back.
+// Puts the default copy back over Path once the user agrees, what it replaces going to the backup copy
+// first; true when it was put back.
 bool RestoreOptionsFile(const std::string& Path, FilePrompts& Prompts);

@@ -7,6 +7,7 @@
 #include "platform/DisplayText.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
+#include "platform/SaveLock.h"
 #include "platform/Settings.h"
 
 #include <QString>
@@ -37,24 +38,15 @@ std::string Quoted(const std::string& Text) {
     return "\"" + Text + "\"";
 }
 
-// A problem with the file or an option, reported with the file's name in front.
-class FileProblem : public Exception {
-    using Exception::Exception;
-};
-
 // Information goes to the terminal. Nobody is asked anything: the answer is set for the command
-// beforehand, and whether the question came up is kept for the report.
+// beforehand.
 class TerminalPrompts : public FilePrompts {
 public:
     TerminalPrompts(std::ostream& Err, bool Answer) : FErr(Err), FAnswer(Answer) {}
     void Information(const QString& Text) override {
         FErr << Program << ": " << TerminalText(Text.toStdString(), false) << '\n';
     }
-    bool Question(const QString&, bool) override {
-        Asked = true;
-        return FAnswer;
-    }
-    bool Asked = false;
+    bool Question(const QString&, bool) override { return FAnswer; }
 
 private:
     std::ostream& FErr;
@@ -71,13 +63,13 @@ struct Row {
 // The file loaded and scanned the way the window does it, with its rows in page and row order.
 class LoadedFile {
 public:
-    explicit LoadedFile(const CliRequest& Request) : FDocument(FRegistry) {
+    explicit LoadedFile(const CliRequest& Request, SaveLock* Held = nullptr) : FDocument(FRegistry) {
         TGroupSettings Groups = StoredGroupSettings();
         if (Request.Groups)
             Groups.GroupList = *Request.Groups;
         if (Request.Delimiter)
             Groups.Delimiter = *Request.Delimiter;
-        LoadOptionsFile(FDocument, Request.File, Groups);
+        LoadOptionsFile(FDocument, Request.File, Groups, Held);
         FRegistry.GetGroupNames(FGroupNames);
         for (const std::string& Group : FGroupNames) {
             TOptionList Options;
@@ -181,7 +173,9 @@ int Describe(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
 }
 
 int Set(const CliRequest& Request, std::ostream& Err) {
-    LoadedFile File(Request);
+    // Taken before the file is read, so that another writer's change is part of what this one starts from.
+    SaveLock Lock(Request.File);
+    LoadedFile File(Request, &Lock);
     std::vector<std::string> Names;
     for (const auto& State : Request.States)
         Names.push_back(State.first);
@@ -217,11 +211,11 @@ int Set(const CliRequest& Request, std::ostream& Err) {
 
     // Another program's change is never overwritten from a script: nobody is there to look at it.
     TerminalPrompts Prompts(Err, false);
-    SaveOptionsFile(File.Document(), Request.File, Prompts, [&](OptionsDocument& Document) {
+    const auto WriteRows = [&](OptionsDocument& Document) {
         for (std::size_t I = 0; I < File.Rows().size(); ++I)
             Document.SetOptionState(File.Rows()[I].Option.Name, States[I], File.Rows()[I].Option.IsNested());
-    });
-    if (Prompts.Asked) {
+    };
+    if (!SaveOptionsFile(File.Document(), Request.File, Prompts, WriteRows, &Lock)) {
         Err << Program << ": " << Request.File
             << ": the file was changed by another program while it was being saved; that change is kept "
                "and nothing was written. Run the command again to apply it to the new content\n";
@@ -233,15 +227,13 @@ int Set(const CliRequest& Request, std::ostream& Err) {
 int Restore(const CliRequest& Request, std::ostream& Err) {
     const std::string DefaultCopy = ChangeFileExt(Request.File, ".def");
     TerminalPrompts Prompts(Err, true);
-    try {
-        RestoreOptionsFile(Request.File, Prompts);
-    } catch (const Exception& E) {
-        if (FileExists(DefaultCopy))
-            throw;
-        throw FileProblem(TerminalText(E.what(), true) + " There is no default copy " + Quoted(DefaultCopy));
-    }
+    const bool Replacing = FileExists(Request.File);
+    RestoreOptionsFile(Request.File, Prompts);
     Err << Program << ": " << Request.File << ": the default copy " << Quoted(DefaultCopy)
-        << " has been put back\n";
+        << " has been put back";
+    if (Replacing)
+        Err << "; what it replaced is in " << Quoted(ChangeFileExt(Request.File, ".bak"));
+    Err << '\n';
     return 0;
 }
 

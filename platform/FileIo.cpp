@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/fs.h>
+#include <optional>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -57,13 +59,29 @@ bool TrustedOwner(uid_t Owner, uid_t FileOwner) {
     return Owner == ::geteuid() || Owner == FileOwner || Owner == 0;
 }
 
+// With protected hard links nobody may link to a file they could not write themselves, so a second name
+// then lets nobody read what they could not before (and a hard-link snapshot keeps the user's own copies).
+bool HardLinksProtected() {
+    static const bool Protected = [] {
+        FILE* Setting = std::fopen("/proc/sys/fs/protected_hardlinks", "re");
+        int Value = 0;
+        if (Setting) {
+            if (std::fscanf(Setting, "%d", &Value) != 1)
+                Value = 0;
+            std::fclose(Setting);
+        }
+        return Value == 1;
+    }();
+    return Protected;
+}
+
 // Nor is a second name of some other file: anyone who may link to that file could have put it there.
 enum class CopyStanding { Own, AnotherUsers, SecondName };
 
 CopyStanding StandingOf(const struct stat& Entry, uid_t FileOwner) {
     if (!TrustedOwner(Entry.st_uid, FileOwner))
         return CopyStanding::AnotherUsers;
-    return Entry.st_nlink == 1 ? CopyStanding::Own : CopyStanding::SecondName;
+    return Entry.st_nlink == 1 || HardLinksProtected() ? CopyStanding::Own : CopyStanding::SecondName;
 }
 
 bool OwnCopy(const struct stat& Entry, uid_t FileOwner) {
@@ -159,13 +177,16 @@ void SyncFolder(const std::string& Folder) {
         ::fsync(Fd.Get());
 }
 
-// An append-only or immutable folder lets a temporary file be made but never renamed or removed again.
+} // namespace
+
 bool FolderKeepsItsNames(const std::string& Folder) {
     FileDescriptor Fd(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     int Flags = 0;
     return Fd.Get() >= 0 && ::ioctl(Fd.Get(), FS_IOC_GETFLAGS, &Flags) == 0 &&
            (Flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
+
+namespace {
 
 // There is no call that only reads the umask: set it and put it straight back.
 mode_t Umask() {
@@ -281,8 +302,10 @@ bool PutBytes(int Fd, const std::string& Bytes) {
 }
 
 // Keeps the inode and so every name and attribute it has. The backup is the safety net while the bytes
-// change; a failed write puts the old bytes back.
-ReplaceResult WriteInPlace(const std::string& Target, const std::string& Bytes, const std::string* Expected) {
+// change, and the journal tells whoever comes next when they stopped half way; a failed write puts the old
+// bytes back.
+ReplaceResult WriteInPlace(const std::string& Target, const std::string& Bytes, const std::string* Expected,
+                           InPlaceJournal* Journal) {
     FileDescriptor Fd(::open(Target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat Info {};
     if (Fd.Get() < 0 || ::fstat(Fd.Get(), &Info) != 0)
@@ -299,12 +322,19 @@ ReplaceResult WriteInPlace(const std::string& Target, const std::string& Bytes, 
         ::fallocate(Fd.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(Bytes.size())) != 0 &&
         (errno == ENOSPC || errno == EDQUOT))
         return {ReplaceStatus::WriteFailed, errno};
+    if (Journal && !Journal->Begin(Old, Bytes))
+        return {ReplaceStatus::CannotCreate, errno};
     if (!Injected(FileStep::Write, Target) && PutBytes(Fd.Get(), Bytes) &&
-        !Injected(FileStep::Sync, Target) && ::fsync(Fd.Get()) == 0)
+        !Injected(FileStep::Sync, Target) && ::fsync(Fd.Get()) == 0) {
+        if (Journal)
+            Journal->End();
         return {};
+    }
     const int Error = errno;
-    if (PutBytes(Fd.Get(), Old))
-        ::fsync(Fd.Get());
+    if (Injected(FileStep::PutBack, Target) || !PutBytes(Fd.Get(), Old) || ::fsync(Fd.Get()) != 0)
+        return {ReplaceStatus::PutBackFailed, Error}; // the record stays: the file may be damaged
+    if (Journal)
+        Journal->End();
     return {ReplaceStatus::WriteFailed, Error};
 }
 
@@ -362,7 +392,7 @@ bool StillHolds(const std::string& Target, const std::string& Expected) {
 }
 
 ReplaceResult Replace(const std::string& Path, const std::string& Bytes, unsigned NewFileMode,
-                      const std::string* Expected) {
+                      const std::string* Expected, InPlaceJournal* Journal) {
     const auto Failed = [](ReplaceStatus Status, int Error) { return ReplaceResult{Status, Error}; };
     if (Path.empty())
         return Failed(ReplaceStatus::CannotCreate, ENOENT);
@@ -382,8 +412,6 @@ ReplaceResult Replace(const std::string& Path, const std::string& Bytes, unsigne
     } else if (Expected) {
         return Failed(ReplaceStatus::Changed, 0);
     }
-    if (Exists && Info.st_nlink > 1)
-        return WriteInPlace(Target, Bytes, Expected);
 
     std::string Temp;
     FileDescriptor Fd(CreateTemporary(Target, Temp, Exists ? Info.st_uid : ::geteuid()));
@@ -396,9 +424,9 @@ ReplaceResult Replace(const std::string& Path, const std::string& Bytes, unsigne
     mode_t Mode = static_cast<mode_t>(NewFileMode) & ~Umask() & 07777;
     if (Exists) {
         const Kept Given = KeepAttributes(Old.Get(), Info, Fd.Get());
-        if (!Given.Owner || !Given.Attributes) {
+        if (!Given.Owner || !Given.Attributes || Injected(FileStep::Owner, Target)) {
             Discard({});
-            return WriteInPlace(Target, Bytes, Expected);
+            return WriteInPlace(Target, Bytes, Expected, Journal);
         }
         Mode = Info.st_mode & 07777;
     }
@@ -414,7 +442,9 @@ ReplaceResult Replace(const std::string& Path, const std::string& Bytes, unsigne
     if (Injected(FileStep::Rename, Target) || ::rename(Temp.c_str(), Target.c_str()) != 0)
         return Discard(Failed(ReplaceStatus::CannotReplace, errno));
     SyncFolder(FolderOf(Target));
-    return {};
+    ReplaceResult Done;
+    Done.OtherNames = Exists ? static_cast<int>(Info.st_nlink) - 1 : 0;
+    return Done;
 }
 
 // Bytes as a complete temporary file beside CopyPath, carrying what it can of the file Original.
@@ -445,18 +475,6 @@ ReplaceResult StageCopy(const std::string& CopyPath, const std::string& Bytes, c
     if (!Result)
         ::unlink(Temp.c_str());
     return Result;
-}
-
-// Waits up to two seconds for the lock; a holder that never lets go does not stop the Save.
-void LockForAWhile(int Fd) {
-    if (Fd < 0)
-        return;
-    for (int Try = 0; Try < 200; ++Try) {
-        if (::flock(Fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
-            return;
-        const timespec Pause{0, 10'000'000};
-        ::nanosleep(&Pause, nullptr);
-    }
 }
 
 // Renames From to To only when nothing stands at To.
@@ -508,6 +526,11 @@ FileKind KindOfFile(const std::string& Path) {
     if (S_ISREG(Info.st_mode))
         return FileKind::Regular;
     return S_ISDIR(Info.st_mode) ? FileKind::Directory : FileKind::Other;
+}
+
+int LookupError(const std::string& Path) {
+    struct stat Info {};
+    return StatOf(Path, Info, true) == 0 ? 0 : errno;
 }
 
 bool SameFile(const std::string& A, const std::string& B) {
@@ -565,13 +588,43 @@ std::string ReadFileBytesNoFollow(const std::string& Path) {
     return ReadRegularFile(Path, false);
 }
 
-ReplaceResult ReplaceFileContent(const std::string& Path, const std::string& Bytes, unsigned NewFileMode) {
-    return Replace(Path, Bytes, NewFileMode, nullptr);
+ReplaceResult ReplaceFileContent(const std::string& Path, const std::string& Bytes, unsigned NewFileMode,
+                                 InPlaceJournal* Journal) {
+    return Replace(Path, Bytes, NewFileMode, nullptr, Journal);
 }
 
 ReplaceResult ReplaceFileContentIf(const std::string& Path, const std::string& Bytes,
-                                   const std::string& Expected) {
-    return Replace(Path, Bytes, 0666, &Expected);
+                                   const std::string& Expected, InPlaceJournal* Journal) {
+    return Replace(Path, Bytes, 0666, &Expected, Journal);
+}
+
+bool LeadsIntoSystemFolders(const std::string& Path) {
+    const auto System = [](const std::string& At) {
+        for (const std::string_view Folder : {"/proc", "/dev"})
+            if (At.starts_with(Folder) && (At.size() == Folder.size() || At[Folder.size()] == '/'))
+                return true;
+        return false;
+    };
+    std::string At = Path;
+    for (int Hop = 0; Hop < 40 && !At.empty(); ++Hop) {
+        const std::string Folder = RealPath(FolderOf(At));
+        if (Folder.empty())
+            return false; // no folder to write in: the save fails on its own
+        const std::string Name = NameOf(At);
+        const std::string Whole = Name == ".." || Name == "." ? RealPath(At) : InFolder(Folder, Name);
+        if (System(Folder) || System(Whole))
+            return true;
+        struct stat Info {};
+        if (::lstat(Whole.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode))
+            return false;
+        std::string Next(static_cast<std::size_t>(Info.st_size > 0 ? Info.st_size : 4095) + 1, '\0');
+        const ssize_t Size = ::readlink(Whole.c_str(), Next.data(), Next.size());
+        if (Size < 0 || static_cast<std::size_t>(Size) == Next.size())
+            return false;
+        Next.resize(static_cast<std::size_t>(Size));
+        At = Next.starts_with('/') ? Next : InFolder(Folder, Next);
+    }
+    return false;
 }
 
 ReplaceResult WriteCopy(const std::string& CopyPath, const std::string& Bytes, const std::string& Original) {
@@ -608,15 +661,17 @@ FirstCopyResult MakeFirstCopy(const std::string& CopyPath, const std::string& By
         return Failed(errno);
     // The options file may be a link to the copy path: then it is its own copy.
     const bool CopyIsOriginal = OriginalReal == InFolder(CopyFolderReal, NameOf(CopyPath));
-    // A regular file at the copy path is a copy in its own right unless it is the options file under a
-    // second name.
-    const auto IsCopyOfItsOwn = [&](const struct stat& Entry) {
-        return S_ISREG(Entry.st_mode) &&
-               (CopyIsOriginal || (!SameInode(Entry, OriginalInfo) && OwnCopy(Entry, OriginalInfo.st_uid)));
+    // A regular file at the copy path is the copy unless it is the options file under a second name; one
+    // that cannot be the user's is still someone's file, and stays.
+    const auto Standing = [&](const struct stat& Entry) -> std::optional<FirstCopyResult> {
+        if (S_ISDIR(Entry.st_mode))
+            return Failed(EISDIR);
+        if (!S_ISREG(Entry.st_mode) || (!CopyIsOriginal && SameInode(Entry, OriginalInfo)))
+            return std::nullopt;
+        if (CopyIsOriginal || OwnCopy(Entry, OriginalInfo.st_uid))
+            return Kept;
+        return FirstCopyResult{FirstCopyStatus::Foreign, 0};
     };
-    // Two instances saving at once would otherwise swap each other's copy out again.
-    FileDescriptor Lock(OpenForReading(Original));
-    LockForAWhile(Lock.Get());
     std::string Temp;
     const auto Discard = [&](FirstCopyResult Result) {
         if (!Temp.empty())
@@ -628,10 +683,10 @@ FirstCopyResult MakeFirstCopy(const std::string& CopyPath, const std::string& By
         const bool Stands = StatOf(CopyPath, Entry, false) == 0;
         if (!Stands && !Missing(errno))
             return Discard(Failed(errno));
-        if (Stands && S_ISDIR(Entry.st_mode))
-            return Discard(Failed(EISDIR));
-        if (Stands && IsCopyOfItsOwn(Entry))
-            return Discard(Kept);
+        if (Stands) {
+            if (const std::optional<FirstCopyResult> Found = Standing(Entry))
+                return Discard(*Found);
+        }
         if (Temp.empty()) {
             if (const ReplaceResult Staged = StageCopy(CopyPath, Bytes, Original, Temp); !Staged)
                 return Failed(Staged.Error);
@@ -658,10 +713,11 @@ FirstCopyResult MakeFirstCopy(const std::string& CopyPath, const std::string& By
             return Made;
         }
         struct stat Displaced {};
-        if (::lstat(Temp.c_str(), &Displaced) == 0 &&
-            (S_ISDIR(Displaced.st_mode) || IsCopyOfItsOwn(Displaced))) {
-            ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, CopyPath.c_str(), RENAME_EXCHANGE);
-            return Discard(S_ISDIR(Displaced.st_mode) ? Failed(EISDIR) : Kept);
+        if (::lstat(Temp.c_str(), &Displaced) == 0) {
+            if (const std::optional<FirstCopyResult> Found = Standing(Displaced)) {
+                ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, CopyPath.c_str(), RENAME_EXCHANGE);
+                return Discard(*Found);
+            }
         }
         ::unlink(Temp.c_str());
         SyncFolder(FolderOf(CopyPath));
@@ -693,15 +749,22 @@ std::string ForeignCopyReason(const std::string& CopyPath, const std::string& Or
     return {};
 }
 
-bool CopyFileContent(const std::string& From, const std::string& To) {
+bool ReadOwnCopy(const std::string& CopyPath, const std::string& Original, std::string& Bytes,
+                 unsigned& Mode) {
     try {
         struct stat Info {};
-        const std::string Bytes = ReadRegularFile(From, false, &Info);
-        struct stat Target {};
-        if (!OwnCopy(Info, OwnerOf(To, Target)))
+        std::string Read = ReadRegularFile(CopyPath, false, &Info);
+        struct stat File {};
+        if (!OwnCopy(Info, OwnerOf(Original, File))) {
+            errno = EPERM;
             return false;
-        return static_cast<bool>(ReplaceFileContent(To, Bytes, Info.st_mode & 07777));
+        }
+        Bytes = std::move(Read);
+        Mode = Info.st_mode & 07777;
+        return true;
     } catch (const Exception&) {
+        if (errno == 0)
+            errno = EINVAL;
         return false;
     }
 }

@@ -99,7 +99,9 @@ TEST_F(FileActions, SaveWithAnEmptyPathCreatesNothing) {
     Open();
     Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Log,
-              (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create default options file."}}));
+              (std::vector<FakeDialogs::Shown>{
+                  {"ErrorBox", "Unable to create default options file.\r\nNo options file has been "
+                               "chosen, so there is nothing to save."}}));
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"config"}));
 }
 
@@ -210,7 +212,10 @@ TEST_F(FileActions, RestoreWithoutDefaultCopyFailsAndTheProgramGoesOn) {
     Dialogs.YesNoAnswers = {true};
     Window->Inside().RestoreAction->trigger();
     EXPECT_EQ(Dialogs.Log.back(),
-              (FakeDialogs::Shown{"ErrorBox", "Failed to restore the default options file."}));
+              (FakeDialogs::Shown{"ErrorBox",
+                                  QString::fromStdString("Failed to restore the default options file.\r\n\"" +
+                                                         (Dir / "CorvalaOptions.def") +
+                                                         "\": No such file or directory.")}));
     EXPECT_EQ(ReadAll(Path), Original);
     EXPECT_TRUE(Window->isVisible());
 }
@@ -252,7 +257,9 @@ TEST_F(FileActions, PathThroughARegularFileCreatesNothing) {
     Open();
     Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Log,
-              (std::vector<FakeDialogs::Shown>{{"ErrorBox", "Unable to create default options file."}}));
+              (std::vector<FakeDialogs::Shown>{
+                  {"ErrorBox", QString::fromStdString("Unable to create default options file.\r\n\"" +
+                                                      (Dir / "plain/opts.inc") + "\": Not a directory.")}}));
     EXPECT_EQ(ReadAll(Dir / "plain"), "not a folder");
 }
 

@@ -121,7 +121,8 @@ TEST_F(HostileFiles, FolderOrPathThroughAFile) {
     WriteAll(Dir / "plain", "x");
     const std::pair<std::string, std::string> Cases[] = {
         {Dir / "folder.inc", "The options file \"" + (Dir / "folder.inc") + "\" is not a regular file."},
-        {Dir / "plain/opts.inc", "Unable to create default options file."}};
+        {Dir / "plain/opts.inc",
+         "Unable to create default options file.\r\n\"" + (Dir / "plain/opts.inc") + "\": Not a directory."}};
     for (const auto& [Where, Message] : Cases) {
         StorePath(Where);
         Open();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <algorithm>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -48,6 +49,7 @@ const std::string Changed = "Question (No): The options file has been changed by
                             "was loaded.\r\n\r\nDo you want to overwrite those changes?";
 const std::string DefaultCopyMade = "<def>"; // stands for the message naming the default copy
 const std::string IsFolder = "<folder>";
+const std::string Recorded = "<record>"; // a lock file holding the record of an in-place write
 
 // The prompts with the stand-in for the default-copy message replaced by the message naming Copy.
 std::vector<std::string> WithDefaultCopyNamed(std::vector<std::string> Prompts, const std::string& Copy) {
@@ -70,7 +72,10 @@ std::string Replace(std::string Text, const std::string& From, const std::string
 std::map<std::string, std::string> FolderContents(const std::filesystem::path& Folder) {
     std::map<std::string, std::string> Found;
     for (const auto& Entry : std::filesystem::directory_iterator(Folder))
-        Found[Entry.path().filename().string()] = Entry.is_directory() ? IsFolder : ReadAll(Entry.path());
+        Found[Entry.path().filename().string()] =
+            Entry.is_directory()                                           ? IsFolder
+            : Entry.path().extension() == ".lock" && Entry.file_size() > 0 ? Recorded
+                                                                           : ReadAll(Entry.path());
     return Found;
 }
 
@@ -160,7 +165,7 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          0,
          {},
          {},
-         "Unable to create backup file",
+         "Unable to create backup file.\r\n\"%dir/o.bak\" is the options file itself",
          {{"o.bak", Original}}},
         {"a file deleted after Load is not made again",
          "o.inc",
@@ -220,7 +225,7 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          0,
          {},
          {},
-         "Unable to create default options file",
+         "Unable to create default options file.\r\n\"%dir/o.def\": Is a directory",
          {{"o.inc", Original}, {"o.def", IsFolder}}},
         {"a folder where the backup goes",
          "o.inc",
@@ -232,7 +237,7 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          0,
          {},
          {},
-         "Unable to create backup file",
+         "Unable to create backup file.\r\n\"%dir/o.bak\": Is a directory",
          {{"o.inc", Original}, {"o.def", OldDefault}, {"o.bak", IsFolder}}},
         {"the file cannot be read for the copies",
          "o.inc",
@@ -265,7 +270,7 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          1,
          {},
          {},
-         "Unable to create default options file",
+         "Unable to create default options file.\r\n\"%dir/o.def\": Input/output error",
          {{"o.inc", Original}}},
         {"the backup cannot be made",
          "o.inc",
@@ -274,7 +279,7 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          2,
          {},
          {DefaultCopyMade},
-         "Unable to create backup file",
+         "Unable to create backup file.\r\n\"%dir/o.bak\": Input/output error",
          {{"o.inc", Original}, {"o.def", Original}}},
         {"the new content cannot be written",
          "o.inc",
@@ -283,8 +288,44 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          3,
          {},
          {DefaultCopyMade},
-         "Stream write error",
+         "Stream write error.\r\n\"%path\": Input/output error",
          {{"o.inc", Original}, {"o.def", Original}, {"o.bak", Original}}},
+        {"a second hard link keeps the old content, and the message says so",
+         "o.inc",
+         [](const std::string& Dir) {
+             std::filesystem::create_hard_link(Dir + "/o.inc", Dir + "/snapshot.inc");
+         },
+         {},
+         0,
+         {},
+         {DefaultCopyMade, Updated + ".\r\nIts other name (a hard link) keeps the old content"},
+         "",
+         {{"o.inc", Saved}, {"o.def", Original}, {"o.bak", Original}, {"snapshot.inc", Original}}},
+        {"a file written in place, as one whose owner a new file cannot get",
+         "o.inc",
+         nullptr,
+         FileStep::Owner,
+         1,
+         {},
+         {DefaultCopyMade, Updated},
+         "",
+         {{"o.inc", Saved}, {"o.def", Original}, {"o.bak", Original}}},
+        {"an in-place write whose old bytes cannot be put back says so and leaves its record",
+         "o.inc",
+         [](const std::string& Dir) {
+             SetFileFaultHook([File = Dir + "/o.inc"](FileStep Step, const std::string& At) {
+                 return Step == FileStep::Owner || Step == FileStep::PutBack ||
+                        (Step == FileStep::Write && At == File);
+             });
+         },
+         {},
+         0,
+         {},
+         {DefaultCopyMade},
+         "Stream write error.\r\n\"%path\": Input/output error, and its old content could not be put back, "
+         "so it "
+         "may be damaged. \"%dir/o.bak\" holds its content from before this save",
+         {{"o.inc", Original}, {"o.def", Original}, {"o.bak", Original}, {"o.inc.lock", Recorded}}},
         {"the new content cannot be put in place",
          "o.inc",
          nullptr,
@@ -318,8 +359,10 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
 
         EXPECT_EQ(Prompts.Log, WithDefaultCopyNamed(Case.Prompts, Here / "o.def"));
         std::string ExpectedError = Case.Error;
-        if (const std::size_t At = ExpectedError.find("%path"); At != std::string::npos)
-            ExpectedError.replace(At, 5, Path);
+        for (const auto& [Name, Value] :
+             {std::pair<std::string, std::string>{"%path", Path}, {"%dir", Here.Path()}})
+            for (std::size_t At; (At = ExpectedError.find(Name)) != std::string::npos;)
+                ExpectedError.replace(At, Name.size(), Value);
         EXPECT_EQ(Error, ExpectedError);
         EXPECT_EQ(FolderContents(Here.Path()), Case.Files);
     }
@@ -339,18 +382,13 @@ CORVALA_PRINT_LABEL(RaceCase)
 
 TEST_F(SaveSequence, ChangesByAnotherProgramDuringSaveSurvive) {
     const std::vector<RaceCase> Cases = {
-        {"while the default copy message is open, kept on No",
+        // The messages wait until the file is in place: what comes meanwhile is the other program's own save.
+        {"while the default copy message is open, after the file is written",
          false,
          {0},
-         {false},
-         {DefaultCopyMade, Changed},
-         {{"o.inc", 1}, {"o.def", 0}}},
-        {"while the default copy message is open, backed up on Yes",
-         false,
-         {0},
-         {true},
-         {DefaultCopyMade, Changed, Updated},
-         {{"o.inc", -1}, {"o.def", 0}, {"o.bak", 1}}},
+         {},
+         {DefaultCopyMade, Updated},
+         {{"o.inc", 1}, {"o.def", 0}, {"o.bak", 0}}},
         {"while the question is open, asked again and kept on No",
          true,
          {0},
@@ -363,12 +401,7 @@ TEST_F(SaveSequence, ChangesByAnotherProgramDuringSaveSurvive) {
          {true, true},
          {Changed, Changed, DefaultCopyMade, Updated},
          {{"o.inc", -1}, {"o.def", 2}, {"o.bak", 2}}},
-        {"while the message and then the question after it are open",
-         false,
-         {0, 1},
-         {true, true},
-         {DefaultCopyMade, Changed, Changed, Updated},
-         {{"o.inc", -1}, {"o.def", 0}, {"o.bak", 2}}},
+
         {"as the backup is put in place, kept on No",
          false,
          {-1},
@@ -450,8 +483,9 @@ TEST_F(SaveSequence, EveryFailingFileStepLeavesTheFileWholeAndIsReported) {
                                      {"o.inc", Saved}, {"o.def", Original}, {"o.bak", Original}}));
             } else {
                 EXPECT_EQ(ReadAll(Path), Original);
-                EXPECT_TRUE(Error == "Unable to create default options file" ||
-                            Error == "Unable to create backup file" || Error == "Stream write error" ||
+                EXPECT_TRUE(Error.starts_with("Unable to create default options file.\r\n") ||
+                            Error.starts_with("Unable to create backup file.\r\n") ||
+                            Error.starts_with("Stream write error.\r\n") ||
                             Error.starts_with("Cannot create file \"" + Path + "\". ") ||
                             Error.starts_with("Cannot open file \"" + Path + "\". "))
                     << Error;
@@ -517,22 +551,45 @@ TEST_F(SaveSequence, RestoreAsksFirstAndPutsTheDefaultCopyBack) {
     EXPECT_TRUE(RestoreOptionsFile(Path, Prompts));
     EXPECT_EQ(ReadAll(Path), "default\n");
     EXPECT_EQ(Prompts.Log, (std::vector<std::string>(3, Question)));
+    // What it replaced, lines added by hand among it, is kept in the backup.
+    EXPECT_EQ(FolderContents(Here.Path()),
+              (std::map<std::string, std::string>{
+                  {"o.inc", "default\n"}, {"o.def", "default\n"}, {"o.bak", "now\n"}}));
 }
 
-// A file standing where a copy belongs that is no copy of the user's own is not taken for one, and the
-// message says why when it cannot be replaced either.
-TEST_F(SaveSequence, AFileOfSomeoneElsesAtTheCopyPathIsNamed) {
+TEST_F(SaveSequence, RestoreThatCannotKeepWhatItReplacesChangesNothing) {
     TempDir Here;
-    const std::string Path = Here / "o.inc";
-    const std::string Def = Here / "o.def";
-    WriteAll(Path, Original);
-    WriteAll(Here / "private", "private\n");
-    ASSERT_EQ(::link((Here / "private").c_str(), Def.c_str()), 0);
-    const std::string SecondName =
-        "\"" + Def +
-        "\" is a second name of another file, so it is no copy of yours: remove that "
-        "name (the other keeps the file)";
-    const auto RestoreError = [&] {
+    WriteAll(Here / "o.def", "default\n");
+    for (const char* Name : {"o.inc", "o.bak"}) {
+        SCOPED_TRACE(Name);
+        const std::string Path = Here / Name;
+        WriteAll(Path, "now\n");
+        if (std::string(Name) == "o.inc")
+            SetFileFaultHook([Bak = Here / "o.bak"](FileStep Step, const std::string& At) {
+                return Step == FileStep::Write && At == Bak;
+            });
+        Prompts.Answers = {true};
+        try {
+            RestoreOptionsFile(Path, Prompts);
+            ADD_FAILURE() << "restored";
+        } catch (const Exception& E) {
+            EXPECT_TRUE(std::string(E.what()).starts_with(
+                "Failed to restore the default options file.\r\n\"" + std::string(Here / "o.bak") + "\""))
+                << E.what();
+        }
+        SetFileFaultHook(nullptr);
+        EXPECT_EQ(ReadAll(Path), "now\n");
+        EXPECT_EQ(ReadAll(Here / "o.def"), "default\n");
+    }
+}
+
+// A file standing where the default copy belongs that is no copy of the user's own is neither taken for
+// one nor replaced: Save goes on without one and says why, Restore refuses it and says why.
+TEST_F(SaveSequence, AFileOfSomeoneElsesAtTheDefaultCopyPathIsLeftAloneAndNamed) {
+    std::ifstream Setting("/proc/sys/fs/protected_hardlinks");
+    int Protected = 0;
+    Setting >> Protected;
+    const auto RestoreError = [&](const std::string& Path) {
         Prompts.Answers = {true};
         try {
             RestoreOptionsFile(Path, Prompts);
@@ -541,25 +598,60 @@ TEST_F(SaveSequence, AFileOfSomeoneElsesAtTheCopyPathIsNamed) {
         }
         return std::string("restored");
     };
-    EXPECT_EQ(RestoreError(), "Failed to restore the default options file. " + SecondName);
-    LoadOptionsFile(Document, Path);
-    SetFileFaultHook(
-        [&](FileStep Step, const std::string& At) { return Step == FileStep::Rename && At == Def; });
-    EXPECT_EQ(SaveTicked(Path), "Unable to create default options file. " + SecondName);
-    SetFileFaultHook(nullptr);
-    EXPECT_EQ(ReadAll(Here / "private"), "private\n");
-    EXPECT_EQ(ReadAll(Path), Original);
-
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can give a file to another user";
-    std::filesystem::remove(Def);
-    WriteAll(Def, "planted\n");
-    ASSERT_EQ(::chown(Def.c_str(), 4321, 4321), 0);
-    EXPECT_EQ(RestoreError(),
-              "Failed to restore the default options file. \"" + Def +
-                  "\" belongs to another user, so it is no copy of yours: ask its owner or an "
-                  "administrator to remove it");
-    EXPECT_EQ(ReadAll(Path), Original);
+    const struct {
+        const char* Label;
+        bool NeedsRoot;
+        std::function<void(const std::string& Def, const std::string& Other)> Plant;
+        std::string Reason; // "" when it counts as the user's own copy
+    } Cases[] = {
+        {"a second name of another file", false,
+         [](const std::string& Def, const std::string& Other) {
+             ASSERT_EQ(::link(Other.c_str(), Def.c_str()), 0);
+         },
+         // With protected hard links only someone who may write the file can have linked it, as a snapshot.
+         Protected == 1
+             ? ""
+             : "\"%def\" is a second name of another file, so it is no copy of yours: remove that name "
+               "(the other keeps the file)"},
+        {"another user's file", true,
+         [](const std::string& Def, const std::string&) {
+             WriteAll(Def, "private\n");
+             ASSERT_EQ(::chown(Def.c_str(), 4321, 4321), 0);
+         },
+         "\"%def\" belongs to another user, so it is no copy of yours: ask its owner or an administrator to "
+         "remove "
+         "it"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Label);
+        if (C.NeedsRoot && ::geteuid() != 0)
+            continue; // only root can give a file to another user
+        TempDir Here;
+        const std::string Path = Here / "o.inc";
+        const std::string Def = Here / "o.def";
+        WriteAll(Path, Original);
+        WriteAll(Here / "private", "private\n");
+        C.Plant(Def, Here / "private");
+        const std::string Reason = Replace(C.Reason.empty() ? "-%def" : C.Reason, "%def", Def);
+        if (C.Reason.empty()) {
+            EXPECT_EQ(RestoreError(Path), "restored");
+        } else {
+            EXPECT_EQ(RestoreError(Path), "Failed to restore the default options file.\r\n" + Reason);
+            EXPECT_EQ(ReadAll(Path), Original);
+        }
+        WriteAll(Path, Original);
+        LoadOptionsFile(Document, Path);
+        Prompts.Log.clear();
+        EXPECT_EQ(SaveTicked(Path), "");
+        if (C.Reason.empty())
+            EXPECT_EQ(Prompts.Log, (std::vector<std::string>{Updated}));
+        else
+            EXPECT_EQ(Prompts.Log, (std::vector<std::string>{
+                                       "Information: No default copy was made.\r\n" + Reason, Updated}));
+        EXPECT_EQ(ReadAll(Def), "private\n");
+        EXPECT_EQ(ReadAll(Path), Saved);
+        EXPECT_EQ(ReadAll(Here / "o.bak"), Original);
+    }
 }
 
 // Whatever stands at the path instead of a file is named, and the document stays as it was, for the

@@ -243,7 +243,8 @@ const CliCase Cases[] = {
     {.Label = "RestoreWithoutDefaultCopy",
      .Args = {"restore", "@"},
      .Exit = 1,
-     .Err = "Failed to restore the default options file. There is no default copy"},
+     .Err =
+         "Failed to restore the default options file.\n\"Corvala Options.def\": No such file or directory."},
     {.Label = "StateOtherThanOnOrOff", .Args = {"set", "@", "Round=yes"}, .Exit = 2, .Err = "Try"},
     {.Label = "NoCommand", .Args = {}, .Exit = 2, .Err = "no command given"},
     {.Label = "UnknownCommand", .Args = {"toggle", "@", "Round"}, .Exit = 2, .Err = "unknown command"},
@@ -303,6 +304,7 @@ TEST_P(CliRun, DoesWhatItSaysAndNothingElse) {
         break;
     case After::Restored:
         Expected[FileName] = Case.DefaultCopy;
+        Expected["Corvala Options.bak"] = Original; // what it replaced
         break;
     }
     EXPECT_EQ(Tree(Folder.Path()), Expected);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -83,21 +84,24 @@ TEST_F(RealFaults, FullDiskAtEachCopy) {
     OpenAt(SmallDiskFolder);
     FillLeaving(0);
     Window->Inside().SaveAction->trigger();
-    EXPECT_EQ(LastMessage(), "Unable to create default options file.");
+    const std::string Full = "\": No space left on device.";
+    EXPECT_EQ(LastMessage(), "Unable to create default options file.\r\n\"" + SmallDiskFolder +
+                                 "/CorvalaOptions.def" + Full);
     ExpectOldFileAndNoTemporaries();
 
     std::filesystem::remove(SmallDiskFolder + "/filler");
     WriteAll(SmallDiskFolder + "/CorvalaOptions.def", "def");
     FillLeaving(0);
     Window->Inside().SaveAction->trigger();
-    EXPECT_EQ(LastMessage(), "Unable to create backup file.");
+    EXPECT_EQ(LastMessage(),
+              "Unable to create backup file.\r\n\"" + SmallDiskFolder + "/CorvalaOptions.bak" + Full);
     ExpectOldFileAndNoTemporaries();
 
     // Room for the backup copy but not for the new file beside the old one.
     std::filesystem::remove(SmallDiskFolder + "/filler");
     FillLeaving(2);
     Window->Inside().SaveAction->trigger();
-    EXPECT_EQ(LastMessage(), "Stream write error.");
+    EXPECT_EQ(LastMessage(), "Stream write error.\r\n\"" + Path + Full);
     ExpectOldFileAndNoTemporaries();
     EXPECT_EQ(ReadAll(SmallDiskFolder + "/CorvalaOptions.bak"), Original);
 
@@ -108,21 +112,27 @@ TEST_F(RealFaults, FullDiskAtEachCopy) {
     EXPECT_NE(ReadAll(Path), Original);
 }
 
-// A file with a second name is written in place; the disk is full before a byte changes.
+// A file whose owner a new file cannot get is written in place; the disk is full before a byte changes.
 TEST_F(RealFaults, FullDiskWhileWritingInPlace) {
     if (SmallDiskFolder.empty())
         GTEST_SKIP() << "no small disk: " << SmallDiskRefusal;
     const std::string Small = SmallDiskFolder + "/CorvalaOptions.inc";
     WriteAll(Small, "{tiny}\r\n");
-    std::filesystem::create_hard_link(Small, SmallDiskFolder + "/second-name.inc");
+    struct stat Before {};
+    ::stat(Small.c_str(), &Before);
+    SetFileFaultHook([](FileStep Step, const std::string&) { return Step == FileStep::Owner; });
     FillLeaving(0);
     const std::string Large = LargeOptions();
     const ReplaceResult Result = ReplaceFileContent(Small, Large);
     EXPECT_EQ(Result.Status, ReplaceStatus::WriteFailed);
-    EXPECT_EQ(ReadAll(SmallDiskFolder + "/second-name.inc"), "{tiny}\r\n");
+    EXPECT_EQ(ReadAll(Small), "{tiny}\r\n");
     std::filesystem::remove(SmallDiskFolder + "/filler");
-    ASSERT_TRUE(ReplaceFileContent(Small, Large));
-    EXPECT_EQ(ReadAll(SmallDiskFolder + "/second-name.inc"), Large);
+    EXPECT_TRUE(ReplaceFileContent(Small, Large));
+    SetFileFaultHook(nullptr);
+    EXPECT_EQ(ReadAll(Small), Large);
+    struct stat After {};
+    ::stat(Small.c_str(), &After);
+    EXPECT_EQ(After.st_ino, Before.st_ino);
 }
 
 // Such a folder lets a file be made but never renamed or removed: nothing may be started there.
@@ -134,7 +144,10 @@ TEST_F(RealFaults, AppendOnlyFolderGetsNoTemporaryFile) {
     Window->Inside().SaveAction->trigger();
     const std::string Message = LastMessage();
     SetInodeFlag(Dir / "growing", FS_APPEND_FL, false);
-    EXPECT_EQ(Message, "Unable to create default options file.");
+    EXPECT_EQ(Message, "Unable to create default options file.\r\n\"" + (Dir / "growing/CorvalaOptions.def") +
+                           "\": Operation not permitted.");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir / "growing"), {}), 1)
+        << "a name it cannot remove";
     ExpectOldFileAndNoTemporaries();
 }
 
@@ -146,7 +159,8 @@ TEST_F(RealFaults, ImmutableFolder) {
     Window->Inside().SaveAction->trigger();
     const std::string Message = LastMessage();
     SetInodeFlag(Dir / "locked", FS_IMMUTABLE_FL, false);
-    EXPECT_EQ(Message, "Unable to create default options file.");
+    EXPECT_EQ(Message, "Unable to create default options file.\r\n\"" + (Dir / "locked/CorvalaOptions.def") +
+                           "\": Operation not permitted.");
     ExpectOldFileAndNoTemporaries();
 }
 

@@ -1,12 +1,15 @@
 #include "TestSupport.h"
 #include "model/Exception.h"
 #include "platform/FileIo.h"
+#include "platform/SaveLock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -71,7 +74,27 @@ std::string SaveLikeTheWindow(const std::string& Path, const std::string& Bytes)
         return "backup failed";
     if (!ReplaceFileContent(Path, Bytes))
         return "write failed";
-    return First.Status == FirstCopyStatus::Made ? "saved, default made" : "saved, default kept";
+    switch (First.Status) {
+    case FirstCopyStatus::Made:
+        return "saved, default made";
+    case FirstCopyStatus::Foreign:
+        return "saved, default left alone";
+    default:
+        return "saved, default kept";
+    }
+}
+
+bool HardLinksProtected() {
+    std::ifstream Setting("/proc/sys/fs/protected_hardlinks");
+    int Value = 0;
+    return Setting >> Value && Value == 1;
+}
+
+// Restore's file layer: the default copy read as the user's own, then put in place.
+bool Restored(const std::string& Copy, const std::string& Original) {
+    std::string Bytes;
+    unsigned Mode = 0;
+    return ReadOwnCopy(Copy, Original, Bytes, Mode) && ReplaceFileContent(Original, Bytes, Mode);
 }
 
 struct Case {
@@ -178,13 +201,19 @@ INSTANTIATE_TEST_SUITE_P(
                  ExpectSaved(Dir);
                  EXPECT_EQ(ReadAll(Dir / "opts.def"), "first");
              }},
-        Case{"a default copy that is a second name of another file is no copy and is replaced",
+        // Protected hard links let nobody link a file they could not write, as a snapshot's links are made.
+        Case{"a default copy with a second name is the copy only where hard links are protected; never "
+             "replaced",
              [](TempDir& Dir) {
                  ::link((Dir / "secret").c_str(), (Dir / "opts.def").c_str());
                  return std::string();
              },
-             "saved, default made", ExpectSavedWithFreshDefault},
-        Case{"a default copy another user put there first is no copy and is replaced",
+             HardLinksProtected() ? "saved, default kept" : "saved, default left alone",
+             [](TempDir& Dir) {
+                 ExpectSaved(Dir);
+                 EXPECT_EQ(ReadAll(Dir / "opts.def"), "secret");
+             }},
+        Case{"a default copy another user put there first is no copy, and is left alone",
              [](TempDir& Dir) {
                  if (::geteuid() != 0)
                      return std::string("only root can give a file to another user");
@@ -192,7 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
                  ::chown((Dir / "opts.def").c_str(), 4321, 4321);
                  return std::string();
              },
-             "saved, default made", ExpectSavedWithFreshDefault},
+             "saved, default left alone",
+             [](TempDir& Dir) {
+                 ExpectSaved(Dir);
+                 EXPECT_EQ(ReadAll(Dir / "opts.def"), "planted");
+                 EXPECT_EQ(StatOf(Dir / "opts.def").st_uid, 4321u);
+             }},
         Case{"a stat error on the default path is no missing file",
              [](TempDir& Dir) {
                  WriteAll(Dir / "opts.def", "first");
@@ -226,16 +260,16 @@ INSTANTIATE_TEST_SUITE_P(
                  return std::string();
              },
              "backup refused", ExpectUnchanged},
-        Case{"a second hard link keeps the link and shares the new text",
+        Case{"a second hard link, as a snapshot makes it, keeps the old text",
              [](TempDir& Dir) {
-                 fs::create_hard_link(Dir / "opts.inc", Dir / "shared.inc");
+                 fs::create_hard_link(Dir / "opts.inc", Dir / "snapshot.inc");
                  return std::string();
              },
              "saved, default made",
              [](TempDir& Dir) {
                  ExpectSavedWithFreshDefault(Dir);
-                 EXPECT_EQ(ReadAll(Dir / "shared.inc"), "new");
-                 EXPECT_EQ(StatOf(Dir / "shared.inc").st_ino, StatOf(Dir / "opts.inc").st_ino);
+                 EXPECT_EQ(ReadAll(Dir / "snapshot.inc"), "old");
+                 EXPECT_NE(StatOf(Dir / "snapshot.inc").st_ino, StatOf(Dir / "opts.inc").st_ino);
              }},
         Case{"default path that is the options file by a hard link gets a copy of its own",
              [](TempDir& Dir) {
@@ -393,16 +427,61 @@ TEST(FileLayerOwners, CopyOfAnotherOwnersFileOpensToNoOtherGroup) {
     }
 }
 
-TEST(FileLayerInPlace, FailedWriteInPlacePutsTheOldBytesBack) {
-    TempDir Dir;
-    WriteAll(Dir / "opts.inc", "old text");
-    fs::create_hard_link(Dir / "opts.inc", Dir / "shared.inc");
-    for (FileStep Step : {FileStep::Write, FileStep::Sync}) {
-        SetFileFaultHook([Step](FileStep At, const std::string&) { return At == Step; });
-        const ReplaceResult Result = ReplaceFileContent(Dir / "opts.inc", "new");
+// Records what the in-place write told it.
+struct JournalLog : InPlaceJournal {
+    bool Begin(const std::string& Old, const std::string& New) override {
+        Log += "begin " + Old + " -> " + New + "; ";
+        return Accept;
+    }
+    void End() override { Log += "end"; }
+    bool Accept = true;
+    std::string Log;
+};
+
+TEST(FileLayerInPlace, AnInPlaceWriteIsJournalledAndAFailedOnePutsTheOldBytesBack) {
+    const struct {
+        std::vector<FileStep> Faults;
+        bool Accept;
+        ReplaceStatus Status;
+        std::string File, Log;
+    } Cases[] = {
+        {{FileStep::Owner}, true, ReplaceStatus::Done, "new", "begin old text -> new; end"},
+        {{FileStep::Owner, FileStep::Write},
+         true,
+         ReplaceStatus::WriteFailed,
+         "old text",
+         "begin old text -> new; end"},
+        {{FileStep::Owner, FileStep::Sync},
+         true,
+         ReplaceStatus::WriteFailed,
+         "old text",
+         "begin old text -> new; end"},
+        // The record stays: whoever comes next finds the file may be damaged.
+        {{FileStep::Owner, FileStep::Write, FileStep::PutBack},
+         true,
+         ReplaceStatus::PutBackFailed,
+         "old text",
+         "begin old text -> new; "},
+        // What cannot be recorded is not written.
+        {{FileStep::Owner}, false, ReplaceStatus::CannotCreate, "old text", "begin old text -> new; "},
+    };
+    for (const auto& C : Cases) {
+        TempDir Dir;
+        WriteAll(Dir / "opts.inc", "old text");
+        const ino_t Inode = StatOf(Dir / "opts.inc").st_ino;
+        SetFileFaultHook([&](FileStep At, const std::string&) {
+            return std::find(C.Faults.begin(), C.Faults.end(), At) != C.Faults.end();
+        });
+        JournalLog Journal;
+        Journal.Accept = C.Accept;
+        const ReplaceResult Result = ReplaceFileContent(Dir / "opts.inc", "new", 0666, &Journal);
         SetFileFaultHook(nullptr);
-        EXPECT_EQ(Result.Status, ReplaceStatus::WriteFailed);
-        EXPECT_EQ(ReadAll(Dir / "shared.inc"), "old text");
+        SCOPED_TRACE(C.Log);
+        EXPECT_EQ(Result.Status, C.Status);
+        EXPECT_EQ(ReadAll(Dir / "opts.inc"), C.File);
+        EXPECT_EQ(Journal.Log, C.Log);
+        EXPECT_EQ(StatOf(Dir / "opts.inc").st_ino, Inode);
+        EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), {}), 1);
     }
 }
 
@@ -413,27 +492,28 @@ TEST(FileLayerRestore, OnlyARegularDefaultCopyIsRead) {
     fs::create_symlink(Dir / "secret", Dir / "link.def");
     ::mkfifo((Dir / "pipe.def").c_str(), 0600);
     for (const char* Copy : {"link.def", "pipe.def", "missing.def"})
-        EXPECT_FALSE(CopyFileContent(Dir / Copy, Dir / "opts.inc")) << Copy;
+        EXPECT_FALSE(Restored(Dir / Copy, Dir / "opts.inc")) << Copy;
     EXPECT_EQ(ReadAll(Dir / "opts.inc"), "current");
     EXPECT_THROW(ReadFileBytesNoFollow(Dir / "link.def"), Exception);
 
-    // A second name of some other file is no copy: whoever may link to that file could have put it there.
+    // A second name of some other file is no copy where anyone may link to that file, who could have put it
+    // there; where hard links are protected, only someone who may write it could.
     ASSERT_EQ(::link((Dir / "secret").c_str(), (Dir / "linked.def").c_str()), 0);
-    EXPECT_FALSE(CopyFileContent(Dir / "linked.def", Dir / "opts.inc"));
-    EXPECT_EQ(ReadAll(Dir / "opts.inc"), "current");
+    EXPECT_EQ(Restored(Dir / "linked.def", Dir / "opts.inc"), HardLinksProtected());
+    EXPECT_EQ(ReadAll(Dir / "opts.inc"), HardLinksProtected() ? "secret" : "current");
 
     WriteAll(Dir / "opts.def", "first");
-    EXPECT_TRUE(CopyFileContent(Dir / "opts.def", Dir / "opts.inc"));
+    EXPECT_TRUE(Restored(Dir / "opts.def", Dir / "opts.inc"));
     EXPECT_EQ(ReadAll(Dir / "opts.inc"), "first");
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a file to another user";
     // Another user's file is no copy of this user's: in a shared folder anyone could have put it there.
     ::chown((Dir / "opts.def").c_str(), 4321, 4321);
-    EXPECT_FALSE(CopyFileContent(Dir / "opts.def", Dir / "opts.inc"));
+    EXPECT_FALSE(Restored(Dir / "opts.def", Dir / "opts.inc"));
     EXPECT_EQ(ReadAll(Dir / "opts.inc"), "first");
     // Unless it belongs to whoever owns the options file.
     ::chown((Dir / "opts.inc").c_str(), 4321, 4321);
-    EXPECT_TRUE(CopyFileContent(Dir / "opts.def", Dir / "opts.inc"));
+    EXPECT_TRUE(Restored(Dir / "opts.def", Dir / "opts.inc"));
 }
 
 TEST(FileLayerRead, PipesAndFoldersAreRefusedWithoutWaiting) {
@@ -497,8 +577,13 @@ TEST(FileLayerRace, InstancesMakingTheDefaultCopyAtOnceKeepOne) {
         fs::create_symlink("nowhere", Dir / "opts.def");
         for (int Child = 0; Child < 5; ++Child)
             if (::fork() == 0) {
-                const FirstCopyResult First =
-                    MakeFirstCopy(Dir / "opts.def", "copy " + std::to_string(Child), Dir / "opts.inc");
+                FirstCopyResult First;
+                {
+                    // As every save does: without the lock, two could swap each other's copy out again.
+                    const SaveLock Lock(Dir / "opts.inc");
+                    First =
+                        MakeFirstCopy(Dir / "opts.def", "copy " + std::to_string(Child), Dir / "opts.inc");
+                }
                 ::_exit(First.Status == FirstCopyStatus::Made ? 10 + Child : First ? 1 : 2);
             }
         std::vector<int> Made;

@@ -70,8 +70,10 @@ TEST(FileIo, ReplaceRefusesFoldersAndMissingFolders) {
     EXPECT_FALSE(ReplaceFileContent(Dir / "plain/a.inc", "x"));
     EXPECT_THROW(ReadFileBytes(Dir / "folder.inc"), Exception);
     EXPECT_THROW(ReadFileBytes(Dir / "missing"), Exception);
-    EXPECT_FALSE(CopyFileContent(Dir / "missing", Dir / "copy"));
-    EXPECT_FALSE(CopyFileContent(Dir / "folder.inc", Dir / "copy"));
+    std::string Bytes;
+    unsigned Mode = 0;
+    EXPECT_FALSE(ReadOwnCopy(Dir / "missing", Dir / "copy", Bytes, Mode));
+    EXPECT_FALSE(ReadOwnCopy(Dir / "folder.inc", Dir / "copy", Bytes, Mode));
 }
 
 TEST(FileIo, EveryFailingStepLeavesTheOldContentAndNoTemporaryFile) {
@@ -80,7 +82,7 @@ TEST(FileIo, EveryFailingStepLeavesTheOldContentAndNoTemporaryFile) {
     for (FileStep Step : {FileStep::CreateTemp, FileStep::Write, FileStep::Sync, FileStep::Rename}) {
         SetFileFaultHook([Step](FileStep At, const std::string&) { return At == Step; });
         EXPECT_FALSE(ReplaceFileContent(Dir / "a.inc", "new")) << static_cast<int>(Step);
-        EXPECT_FALSE(CopyFileContent(Dir / "a.inc", Dir / "b.inc"));
+        EXPECT_FALSE(WriteCopy(Dir / "b.inc", "new", Dir / "a.inc"));
         SetFileFaultHook(nullptr);
         EXPECT_EQ(ReadAll(Dir / "a.inc"), "old");
         EXPECT_EQ(EntryCount(Dir.Path()), 1u);

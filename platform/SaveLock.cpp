@@ -1,0 +1,184 @@
+#include "platform/SaveLock.h"
+
+#include "model/Exception.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string FolderPart(const std::string& Path) {
+    const std::size_t Slash = Path.rfind('/');
+    if (Slash == std::string::npos)
+        return ".";
+    return Slash == 0 ? "/" : Path.substr(0, Slash);
+}
+
+// FNV-1a: the record only has to tell two contents apart, and stay the same from one build to the next.
+std::uint64_t Fingerprint(const std::string& Bytes) {
+    std::uint64_t Hash = 14695981039346656037ull;
+    for (const char C : Bytes)
+        Hash = (Hash ^ static_cast<unsigned char>(C)) * 1099511628211ull;
+    return Hash;
+}
+
+std::string Record(const std::string& Old, const std::string& New) {
+    char Text[128];
+    std::snprintf(Text, sizeof Text, "in-place %zu %016" PRIx64 " %zu %016" PRIx64 "\n", Old.size(),
+                  Fingerprint(Old), New.size(), Fingerprint(New));
+    return Text;
+}
+
+bool Holds(const std::string& Bytes, std::size_t Size, std::uint64_t Hash) {
+    return Bytes.size() == Size && Fingerprint(Bytes) == Hash;
+}
+
+std::string ReadRecord(int Fd) {
+    char Text[128];
+    const ssize_t Read = ::pread(Fd, Text, sizeof Text - 1, 0);
+    return Read > 0 ? std::string(Text, static_cast<std::size_t>(Read)) : std::string();
+}
+
+bool ClearRecord(int Fd) {
+    return ::ftruncate(Fd, 0) == 0 && ::fsync(Fd) == 0;
+}
+
+} // namespace
+
+SaveLock::SaveLock(const std::string& Path, std::chrono::milliseconds Patience)
+    : FPath(Path), FLockPath(Path + ".lock"), FPatience(Patience) {
+    // The copies and the lock itself would be made there, and a device may be another file altogether.
+    if (LeadsIntoSystemFolders(Path))
+        throw Exception(
+            "The options file \"" + Path +
+            "\" leads into /proc or /dev, where this program writes nothing. Save a copy of the file "
+            "in a folder of your own and open that");
+    Take();
+}
+
+SaveLock::~SaveLock() {
+    Let();
+}
+
+void SaveLock::Suspend() {
+    Let();
+}
+
+void SaveLock::Resume() {
+    if (FFd < 0)
+        Take();
+}
+
+void SaveLock::Take() {
+    const auto Deadline = std::chrono::steady_clock::now() + FPatience;
+    int Vanished = 0;
+    while (true) {
+        // A folder that would keep the lock file for ever gets none.
+        const int Create = FolderKeepsItsNames(FolderPart(FPath)) ? 0 : O_CREAT;
+        int Fd =
+            ::open(FLockPath.c_str(), O_RDWR | Create | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (Fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            Fd = ::open(FLockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat Info {};
+        if (Fd >= 0 && (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode))) {
+            ::close(Fd);
+            Fd = -1;
+            errno = EINVAL;
+        }
+        if (Fd < 0 && errno == ENOENT && ++Vanished < 3)
+            continue; // perhaps removed by its holder between the two opens
+        // No lock file can stand there (a folder closed to us, a read-only disk, a planted link): the
+        // folder then serves, since nothing in it can be renamed by us either.
+        FOnFolder = Fd < 0;
+        if (FOnFolder)
+            Fd = ::open(FolderPart(FPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (Fd < 0)
+            return; // not even the folder: every step of the save then fails on its own
+        while (::flock(Fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                FFd = Fd; // a file system without locks: go on unlocked
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= Deadline) {
+                ::close(Fd);
+                throw Exception("The options file is being saved by another program: \"" + FLockPath +
+                                "\" is still locked after " + std::to_string(FPatience.count() / 1000) +
+                                " seconds. Try again once that program has finished");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // The holder before us may have removed the name we waited on; only the file at the name counts.
+        struct stat Named {};
+        if (FOnFolder || (::lstat(FLockPath.c_str(), &Named) == 0 && Named.st_dev == Info.st_dev &&
+                          Named.st_ino == Info.st_ino)) {
+            FFd = Fd;
+            return;
+        }
+        ::close(Fd);
+    }
+}
+
+void SaveLock::Let() {
+    if (FFd < 0)
+        return;
+    struct stat Info {};
+    // Removed while still held, so that nobody locks a name about to go; a record is kept for the next.
+    if (!FOnFolder && ::fstat(FFd, &Info) == 0 && Info.st_size == 0)
+        ::unlink(FLockPath.c_str());
+    ::close(FFd);
+    FFd = -1;
+}
+
+bool SaveLock::Begin(const std::string& Old, const std::string& New) {
+    if (FFd < 0 || FOnFolder) {
+        errno = EACCES;
+        return false;
+    }
+    const std::string Text = Record(Old, New);
+    return ::ftruncate(FFd, 0) == 0 &&
+           ::pwrite(FFd, Text.data(), Text.size(), 0) == static_cast<ssize_t>(Text.size()) &&
+           ::fsync(FFd) == 0;
+}
+
+void SaveLock::End() {
+    if (FFd >= 0 && !FOnFolder)
+        ClearRecord(FFd);
+}
+
+bool SaveLock::HalfWritten() {
+    if (FFd < 0 || FOnFolder)
+        return false;
+    std::size_t OldSize = 0, NewSize = 0;
+    std::uint64_t OldHash = 0, NewHash = 0;
+    const std::string Text = ReadRecord(FFd);
+    if (Text.empty() || std::sscanf(Text.c_str(), "in-place %zu %" SCNx64 " %zu %" SCNx64, &OldSize, &OldHash,
+                                    &NewSize, &NewHash) != 4)
+        return false;
+    std::string Now;
+    try {
+        Now = ReadFileBytes(FPath);
+    } catch (const Exception&) {
+        return true; // gone or unreadable after a write cut short: nothing says it is whole
+    }
+    if (Holds(Now, OldSize, OldHash) || Holds(Now, NewSize, NewHash)) {
+        ClearRecord(FFd);
+        return false;
+    }
+    return true;
+}
+
+bool LeftHalfWritten(const std::string& Path) {
+    struct stat Info {};
+    // Nearly always nothing stands there; only a record makes it worth waiting for the lock.
+    if (::lstat((Path + ".lock").c_str(), &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_size == 0)
+        return false;
+    SaveLock Lock(Path);
+    return Lock.HalfWritten();
+}
