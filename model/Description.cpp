@@ -15,8 +15,9 @@ std::string DescriptionAt(const RawTextBuffer& Buffer, int DefineLine, bool Nest
     std::vector<std::string> Pieces;
     for (int I = DefineLine - 1; DefineLine >= 0 && I >= 0; --I) {
         const std::string_view Line = Buffer.Line(static_cast<std::size_t>(I));
-        // Another option's define line belongs to that option, so the comment above it is not ours.
-        if (IsOwnDefineLine(Line))
+        // A define line above belongs to another option, or to none when it is broken ("{$define B"
+        // without its brace), so neither it nor the comment above it is ours.
+        if (StartsWithDefine(Line))
             break;
         // The braces are markup: the comment's opening one, at the define position or where the text
         // begins, and a closing one at the end of a line.

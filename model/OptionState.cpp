@@ -32,6 +32,11 @@ bool IsOwnDefineLine(std::string_view Line) {
     return OwnLineName(Line).has_value();
 }
 
+bool StartsWithDefine(std::string_view Line) {
+    const std::string_view Text = DefineText(Line);
+    return Text.starts_with(EnabledPrefix) || Text.starts_with(DisabledPrefix);
+}
+
 // An option's own define line is the first line from the top that the scan would register as
 // exactly this name and nesting, and whose text after its leading blanks (codes 0 to 32) begins
 // with "{$define" or "{.$define". So a longer name that contains this one, a comment that quotes

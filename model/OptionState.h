@@ -28,6 +28,9 @@ private:
 
 // True when Line is the own define line of some option (a comment that merely quotes a define is not).
 bool IsOwnDefineLine(std::string_view Line);
+// True when Line, after its leading blanks, begins with a define directive, its own or not: also
+// "{$define Name" without its brace and "{$defineX Name}".
+bool StartsWithDefine(std::string_view Line);
 
 // The operations on a define line found beforehand (-1: none).
 bool IsOptionEnabledAt(const RawTextBuffer& Buffer, int Line);

@@ -98,6 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "Foo",
                         false,
                         {"Indented note."}},
+        // before: "$define B"
+        DescriptionCase{"DefineWithoutBraceAboveIsNotText", {"{$define B", "{$define C}"}, "C", false, {}},
+        // before: "About B." then ".$define B", the walk passing the indented line
+        DescriptionCase{"IndentedDisabledDefineWithoutBraceEndsTheWalk",
+                        {"{About B.}", "  {.$define B", "{$define C}"},
+                        "C",
+                        false,
+                        {}},
         DescriptionCase{
             "QuotedDefineInTheCommentIsText",
             {"{Traces every call.", "Needs the {$define Logging} switch too.", "Slow.}", "{$define Trace}"},
