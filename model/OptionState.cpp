@@ -17,10 +17,20 @@ std::string_view DefineText(std::string_view Line) {
 }
 
 // The name a line is the own define line of, or nothing: the one place where that rule is applied, so
-// that the search from the top and the index cannot disagree.
+// that the search from the top and the index cannot disagree. The define must name what the scan takes
+// from the line: the text after a space, or, after another blank and with no space at all, the whole define.
 std::optional<std::string_view> OwnLineName(std::string_view Line) {
     const std::string_view Text = DefineText(Line);
-    if (!Text.starts_with(EnabledPrefix) && !Text.starts_with(DisabledPrefix))
+    std::string_view After;
+    if (Text.starts_with(EnabledPrefix))
+        After = Text.substr(EnabledPrefix.size());
+    else if (Text.starts_with(DisabledPrefix))
+        After = Text.substr(DisabledPrefix.size());
+    else
+        return std::nullopt;
+    if (After.empty() || !IsBlank(After.front()))
+        return std::nullopt; // another directive ("{$defineA B}") or none ("{$define}")
+    if (After.front() != ' ' && ContainsText(TrimText(Text), " "))
         return std::nullopt;
     const std::string_view Name = DefineLineOptionName(Line);
     return Name.empty() ? std::nullopt : std::optional(Name);
@@ -38,14 +48,17 @@ bool StartsWithDefine(std::string_view Line) {
 }
 
 // An option's own define line is the first line from the top that the scan would register as
-// exactly this name and nesting, and whose text after its leading blanks (codes 0 to 32) begins
-// with "{$define" or "{.$define". So a longer name that contains this one, a comment that quotes
-// the define, or another directive that merely mentions the name never decides, and a define
-// indented by one space, a tab or three spaces is still found. That line alone gives the state
-// (which of the two it begins with), the description and the line to rewrite; a rewrite sets the
-// indentation from Nested and the dot from Enabled and keeps every other byte of the line. A line whose
-// directive is not followed by a space ("{$define<tab>Name}") is read but never rewritten: the scan takes
-// the directive into its name, so a rewrite would change which option the line belongs to.
+// exactly this name and nesting, whose text after its leading blanks (codes 0 to 32) begins with
+// "{$define" or "{.$define", and whose directive ends there: a blank follows it. So a longer name that
+// contains this one, a comment that quotes the define, another directive that merely mentions the name
+// ("{$ifdef Name}", "{$defineX Name}") or a define line without its brace never decides, and a define
+// indented by one space, a tab or three spaces is still found. That line alone gives the state (which
+// of the two it begins with), the description and the line to rewrite; a rewrite sets the indentation
+// from Nested and the dot from Enabled and keeps every other byte of the line. A line whose directive is
+// followed by a tab ("{$define<tab>Name}") counts only while it holds no space, as the own line of the
+// name the scan gives it, directive included; it is read but never rewritten, since a rewrite would
+// change which option the line belongs to. With a space further on ("{$define<tab>A B}") the scan names
+// B, which the define does not, so the line is nobody's.
 int FindDefineLine(const RawTextBuffer& Buffer, std::string_view Name, bool Nested) {
     for (std::size_t I = 0; I < Buffer.LineCount(); ++I) {
         const std::string_view Line = Buffer.Line(I);

@@ -106,6 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
                         "C",
                         false,
                         {}},
+        // before: the glued line was B's define line, so nothing was shown
+        DescriptionCase{"GluedDirectiveIsNotTheDefineLine",
+                        {"{$defineA B}", "{About B.}", "{.$define B}"},
+                        "B",
+                        false,
+                        {"About B."}},
+        DescriptionCase{"GluedDirectiveAboveEndsTheWalk",
+                        {"{About A.}", "{$defineA B}", "plain words", "{$define C}"},
+                        "C",
+                        false,
+                        {"plain words"}},
         DescriptionCase{
             "QuotedDefineInTheCommentIsText",
             {"{Traces every call.", "Needs the {$define Logging} switch too.", "Slow.}", "{$define Trace}"},

@@ -56,7 +56,8 @@ TEST(IndexEquivalence, HandWrittenTrickyFiles) {
         "{Write {.$define Foo} to turn it off}\n {$define Foo}\n\t{.$define Tabbed}\n"
         "   {$define Deep}\n{$define  Spaced}\n{$define\tTab}\n{$ifdef Wrap}{$define Inner}\n"
         "{$define NoBrace\n{$define Trailing} {note}\n{.$define Foo}\n{$define Foo}\n{$defineGlued}\n"
-        "{$define\tTab}\n{.$define\tTab}\n");
+        "{$define\tTab}\n{.$define\tTab}\n{$defineA B}\n{.$define B}\n  {.$defineA B}\n  {$define B}\n"
+        "{$define\tA C}\n{.$define C}\n{$defineX}\n{.$define}\n{$define D\n{$define E}\n");
     ExpectSameAnswers(
         "---Debugging Options---\r\n  {.$define A}\r\n{$define A}\r\n  {$define A}\r\n{.$define B}");
 }
