@@ -3,6 +3,7 @@
 #include "model/Exception.h"
 #include "model/OptionsDocument.h"
 #include "platform/FileIo.h"
+#include "platform/SaveLock.h"
 #include "platform/Settings.h"
 
 #include <QString>
@@ -167,6 +168,15 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
          {},
          "Unable to create backup file.\r\n\"%dir/o.bak\" is the options file itself",
          {{"o.bak", Original}}},
+        {"a backup path that is the options file through a link",
+         "o.inc",
+         [](const std::string& Dir) { std::filesystem::create_symlink("o.inc", Dir + "/o.bak"); },
+         {},
+         0,
+         {},
+         {},
+         "Unable to create backup file.\r\n\"%dir/o.bak\" is the options file itself",
+         {{"o.inc", Original}, {"o.bak", Original}}},
         {"a file deleted after Load is not made again",
          "o.inc",
          Remove("o.inc"),
@@ -581,6 +591,53 @@ TEST_F(SaveSequence, RestoreThatCannotKeepWhatItReplacesChangesNothing) {
         EXPECT_EQ(ReadAll(Path), "now\n");
         EXPECT_EQ(ReadAll(Here / "o.def"), "default\n");
     }
+}
+
+// A save killed while it wrote the file in place leaves it half written: nothing reads or saves it then, so
+// that no later save puts it over the backup, which holds the content from before.
+TEST_F(SaveSequence, AFileLeftHalfWrittenIsRefusedUntilPutRight) {
+    TempDir Here;
+    const std::string Path = Here / "o.inc";
+    WriteAll(Path, Original);
+    LoadOptionsFile(Document, Path);
+    ASSERT_EQ(SaveTicked(Path), "");
+    {
+        SaveLock Killed(Path);
+        ASSERT_TRUE(Killed.Begin(Saved, Original));
+        WriteAll(Path, Original.substr(0, 100) + Saved.substr(100, 50)); // and no further
+    }
+    const std::string HalfWritten =
+        "The options file \"" + Path +
+        "\" was left half written by a save that was cut short, so it is neither read "
+        "nor saved.\r\nIts content from before that save is in \"" +
+        (Here / "o.bak") +
+        "\": copy that over it, or, once you have checked the file and want it as it "
+        "is, remove \"" +
+        Path + ".lock\"";
+    const std::string Mixed = ReadAll(Path);
+    EXPECT_EQ(SaveTicked(Path), HalfWritten);
+    try {
+        LoadOptionsFile(Document, Path);
+        ADD_FAILURE() << "loaded";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.what(), HalfWritten);
+    }
+    Prompts.Answers = {true};
+    try {
+        RestoreOptionsFile(Path, Prompts);
+        ADD_FAILURE() << "restored";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.what(), HalfWritten);
+    }
+    EXPECT_EQ(ReadAll(Path), Mixed);
+    EXPECT_EQ(ReadAll(Here / "o.bak"), Original);
+    EXPECT_EQ(ReadAll(Here / "o.def"), Original);
+
+    std::filesystem::copy_file(Here / "o.bak", Path, std::filesystem::copy_options::overwrite_existing);
+    LoadOptionsFile(Document, Path);
+    EXPECT_EQ(SaveTicked(Path), "");
+    EXPECT_EQ(ReadAll(Path), Saved);
+    EXPECT_FALSE(std::filesystem::exists(Path + ".lock"));
 }
 
 // A file standing where the default copy belongs that is no copy of the user's own is neither taken for

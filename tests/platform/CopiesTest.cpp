@@ -570,6 +570,30 @@ TEST(FileLayerRace, ChangeBeforeTheReplaceIsFound) {
 
 // Several instances saving at once, with a link at the default path: exactly one makes the copy, and the
 // copy it reports is the one that stays.
+// Another instance's default copy lands just before this one's is renamed into place: over nothing (the
+// rename must not replace what came) or over a link (the exchange must put it back).
+TEST(FileLayerRace, ADefaultCopyThatArrivesJustBeforeTheRenameIsKept) {
+    for (const bool OverALink : {false, true}) {
+        SCOPED_TRACE(OverALink ? "over a link" : "over nothing");
+        TempDir Dir;
+        WriteAll(Dir / "opts.inc", "old");
+        if (OverALink)
+            fs::create_symlink("nowhere", Dir / "opts.def");
+        SetFileFaultHook([Def = Dir / "opts.def"](FileStep Step, const std::string& At) {
+            if (Step == FileStep::Rename && At == Def) {
+                fs::remove(Def);
+                WriteAll(Def, "arrived");
+            }
+            return false;
+        });
+        const FirstCopyResult First = MakeFirstCopy(Dir / "opts.def", "mine", Dir / "opts.inc");
+        SetFileFaultHook(nullptr);
+        EXPECT_EQ(First.Status, FirstCopyStatus::Kept);
+        EXPECT_EQ(ReadAll(Dir / "opts.def"), "arrived");
+        EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), {}), 2) << "a temporary file left";
+    }
+}
+
 TEST(FileLayerRace, InstancesMakingTheDefaultCopyAtOnceKeepOne) {
     for (int Round = 0; Round < 30; ++Round) {
         TempDir Dir;
