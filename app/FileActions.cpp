@@ -51,7 +51,7 @@ std::string HalfWrittenText(const std::string& Path) {
            "content from before that save is in " +
            Quoted(ChangeFileExt(Path, ".bak")) +
            ": copy that over it, or, once you have checked the file and want it as it is, remove " +
-           Quoted(Path + ".lock");
+           Quoted(SaveLock::LockPathFor(Path));
 }
 
 void RefuseHalfWritten(SaveLock& Lock, const std::string& Path) {

@@ -598,6 +598,15 @@ ReplaceResult ReplaceFileContentIf(const std::string& Path, const std::string& B
     return Replace(Path, Bytes, 0666, &Expected, Journal);
 }
 
+std::string FileBehind(const std::string& Path) {
+    std::string Target;
+    if (!ResolveTarget(Path, Target))
+        return Path;
+    // The folder by its one real name, so that every spelling of the path gives the same answer.
+    const std::string Folder = RealPath(FolderOf(Target));
+    return Folder.empty() ? Target : InFolder(Folder, NameOf(Target));
+}
+
 bool LeadsIntoSystemFolders(const std::string& Path) {
     const auto System = [](const std::string& At) {
         for (const std::string_view Folder : {"/proc", "/dev"})

@@ -30,6 +30,10 @@ std::string ReadFileBytes(const std::string& Path);
 // The same, but a symbolic link at Path is refused rather than followed.
 std::string ReadFileBytesNoFollow(const std::string& Path);
 
+// The file whose content a save of Path replaces: a symbolic link's target, under its folder's real name;
+// Path itself when that cannot be told.
+std::string FileBehind(const std::string& Path);
+
 // True when Path, or any link on the way to its file, lies in /proc or /dev: names there are the system's
 // (/dev/stdin leads to whatever the standard input is), and copies made beside them would be too.
 bool LeadsIntoSystemFolders(const std::string& Path);

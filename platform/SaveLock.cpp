@@ -53,7 +53,7 @@ bool ClearRecord(int Fd) {
 } // namespace
 
 SaveLock::SaveLock(const std::string& Path, std::chrono::milliseconds Patience)
-    : FPath(Path), FLockPath(Path + ".lock"), FPatience(Patience) {
+    : FPath(Path), FLockPath(LockPathFor(Path)), FPatience(Patience) {
     // The copies and the lock itself would be made there, and a device may be another file altogether.
     if (LeadsIntoSystemFolders(Path))
         throw Exception(
@@ -61,6 +61,10 @@ SaveLock::SaveLock(const std::string& Path, std::chrono::milliseconds Patience)
             "\" leads into /proc or /dev, where this program writes nothing. Save a copy of the file "
             "in a folder of your own and open that");
     Take();
+}
+
+std::string SaveLock::LockPathFor(const std::string& Path) {
+    return FileBehind(Path) + ".lock";
 }
 
 SaveLock::~SaveLock() {
@@ -81,7 +85,7 @@ void SaveLock::Take() {
     int Vanished = 0;
     while (true) {
         // A folder that would keep the lock file for ever gets none.
-        const int Create = FolderKeepsItsNames(FolderPart(FPath)) ? 0 : O_CREAT;
+        const int Create = FolderKeepsItsNames(FolderPart(FLockPath)) ? 0 : O_CREAT;
         int Fd =
             ::open(FLockPath.c_str(), O_RDWR | Create | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         if (Fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
@@ -98,7 +102,7 @@ void SaveLock::Take() {
         // folder then serves, since nothing in it can be renamed by us either.
         FOnFolder = Fd < 0;
         if (FOnFolder)
-            Fd = ::open(FolderPart(FPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            Fd = ::open(FolderPart(FLockPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (Fd < 0)
             return; // not even the folder: every step of the save then fails on its own
         while (::flock(Fd, LOCK_EX | LOCK_NB) != 0) {
@@ -177,7 +181,8 @@ bool SaveLock::HalfWritten() {
 bool LeftHalfWritten(const std::string& Path) {
     struct stat Info {};
     // Nearly always nothing stands there; only a record makes it worth waiting for the lock.
-    if (::lstat((Path + ".lock").c_str(), &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_size == 0)
+    if (::lstat(SaveLock::LockPathFor(Path).c_str(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
+        Info.st_size == 0)
         return false;
     SaveLock Lock(Path);
     return Lock.HalfWritten();

@@ -6,7 +6,8 @@
 #include <string>
 
 // Keeps every other save of one options file out, by this program or another, from the first read to the
-// last rename: a lock on "<file>.lock" beside it, which outlives the renames that replace the file, and
+// last rename: a lock on "<file>.lock" beside the file a save replaces (a link's target, so that every path
+// to it shares the lock), which outlives the renames that replace the file, and
 // which is removed again at the end. While a file is written in place, the lock file records the content
 // before and after, so that a write cut short is found by whoever comes next.
 class SaveLock : public InPlaceJournal {
@@ -29,6 +30,7 @@ public:
     bool HalfWritten();
 
     const std::string& LockPath() const { return FLockPath; }
+    static std::string LockPathFor(const std::string& Path);
 
     bool Begin(const std::string& Old, const std::string& New) override;
     void End() override;

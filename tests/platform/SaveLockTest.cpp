@@ -54,6 +54,20 @@ TEST(SaveLock, AnotherHolderIsWaitedForAndThenNamed) {
     ::waitpid(Child, nullptr, 0);
 }
 
+// The lock belongs to the file a save replaces, whichever path leads there.
+TEST(SaveLock, EveryPathToTheFileSharesItsLock) {
+    TempDir Dir;
+    fs::create_directory(Dir / "real");
+    WriteAll(Dir / "real/opts.inc", "old");
+    fs::create_symlink("real/opts.inc", Dir / "link.inc");
+    fs::create_symlink("real", Dir / "folder");
+    const SaveLock Held(Dir / "link.inc");
+    EXPECT_EQ(Held.LockPath(), fs::canonical(Dir.Path()).string() + "/real/opts.inc.lock");
+    for (const std::string& Other :
+         {Dir / "real/opts.inc", Dir / "folder/opts.inc", Dir / "real/../link.inc"})
+        EXPECT_NE(ErrorOf([&] { SaveLock Second(Other, 50ms); }), "") << Other;
+}
+
 // A holder killed mid-save leaves its lock file; the kernel let go of the lock with the process.
 TEST(SaveLock, ALockFileLeftByAKilledHolderHoldsNobody) {
     TempDir Dir;
