@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #ifndef CORVALA_VERSION
 #define CORVALA_VERSION "unknown"
@@ -32,6 +33,33 @@ std::string TerminalText(std::string Text, bool IsError) {
     if (IsError && !Plain.empty() && static_cast<unsigned char>(Plain.back()) > '.')
         Plain += '.';
     return Plain;
+}
+
+// Control characters would be commands to a terminal, so they are shown as \x.. instead; Kept names the
+// ones that stand for themselves: the tabs and line breaks of the text's own layout.
+std::string Escaped(const std::string& Text, std::string_view Kept) {
+    std::string Shown;
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        const auto Byte = static_cast<unsigned char>(Text[I]);
+        const bool C1 = Byte == 0xc2 && I + 1 < Text.size() &&
+                        static_cast<unsigned char>(Text[I + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(Text[I + 1]) <= 0x9f; // U+0080-U+009F in UTF-8
+        if ((Byte < 0x20 && Kept.find(Text[I]) == std::string_view::npos) || Byte == 0x7f || C1) {
+            char Code[5];
+            std::snprintf(Code, sizeof Code, "\\x%02x", C1 ? static_cast<unsigned char>(Text[++I]) : Byte);
+            Shown += Code;
+        } else {
+            Shown += Text[I];
+        }
+    }
+    return Shown;
+}
+
+// A name or group as the tool prints it. A pipe or file gets the options file's own bytes; a terminal gets
+// them as the window shows them with no control character left, so that a tab in a name cannot break the
+// columns either.
+std::string Shown(const std::string& Bytes, bool Terminal) {
+    return Terminal ? Escaped(DisplayText(Bytes).toUtf8().toStdString(), "") : Bytes;
 }
 
 std::string Quoted(const std::string& Text) {
@@ -127,12 +155,12 @@ std::string JsonString(const std::string& Bytes) {
     return Json + "\"";
 }
 
-int List(const CliRequest& Request, std::ostream& Out) {
+int List(const CliRequest& Request, std::ostream& Out, bool Terminal) {
     const LoadedFile File(Request);
     if (!Request.Json) {
         for (const Row& R : File.Rows())
-            Out << *R.Group << '\t' << R.Option.Name << '\t' << (R.Option.IsNested() ? "nested" : "-") << '\t'
-                << (R.Enabled ? "on" : "off") << '\n';
+            Out << Shown(*R.Group, Terminal) << '\t' << Shown(R.Option.Name, Terminal) << '\t'
+                << (R.Option.IsNested() ? "nested" : "-") << '\t' << (R.Enabled ? "on" : "off") << '\n';
         return 0;
     }
     Out << '[';
@@ -157,7 +185,7 @@ int Get(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
     return 0;
 }
 
-int Describe(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
+int Describe(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool Terminal) {
     LoadedFile File(Request);
     if (!File.AllKnown(Request.Names, Request.File, Err))
         return 1;
@@ -167,8 +195,11 @@ int Describe(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
     std::string Text;
     for (const std::string& Line : Lines)
         Text += (Text.empty() ? "" : "\n") + Line;
-    if (!Text.empty())
-        Out << DisplayText(Text).toUtf8().toStdString() << '\n';
+    if (Text.empty())
+        return 0;
+    // The line breaks are the tool's own: the comment's lines hold none.
+    const std::string Decoded = DisplayText(Text).toUtf8().toStdString();
+    Out << (Terminal ? Escaped(Decoded, "\n") : Decoded) << '\n';
     return 0;
 }
 
@@ -237,7 +268,7 @@ int Restore(const CliRequest& Request, std::ostream& Err) {
     return 0;
 }
 
-int Run(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
+int Run(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool Terminal) {
     switch (Request.Command) {
     case CliCommand::Help:
         Out << CliUsage;
@@ -246,11 +277,11 @@ int Run(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
         Out << Program << " (Corvala Options) " << CORVALA_VERSION << '\n';
         return 0;
     case CliCommand::List:
-        return List(Request, Out);
+        return List(Request, Out, Terminal);
     case CliCommand::Get:
         return Get(Request, Out, Err);
     case CliCommand::Describe:
-        return Describe(Request, Out, Err);
+        return Describe(Request, Out, Err, Terminal);
     case CliCommand::Set:
         return Set(Request, Err);
     case CliCommand::Restore:
@@ -259,28 +290,7 @@ int Run(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
     return 2;
 }
 
-// Messages name files and options as the user or the file gave them; control characters among them would
-// be commands to the terminal, so they are shown as \x.. instead.
-std::string Visible(const std::string& Text) {
-    std::string Shown;
-    for (std::size_t I = 0; I < Text.size(); ++I) {
-        const auto Byte = static_cast<unsigned char>(Text[I]);
-        const bool C1 = Byte == 0xc2 && I + 1 < Text.size() &&
-                        static_cast<unsigned char>(Text[I + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(Text[I + 1]) <= 0x9f; // U+0080-U+009F in UTF-8
-        if ((Byte < 0x20 && Byte != '\n' && Byte != '\t') || Byte == 0x7f || C1) {
-            char Escaped[5];
-            std::snprintf(Escaped, sizeof Escaped, "\\x%02x",
-                          C1 ? static_cast<unsigned char>(Text[++I]) : Byte);
-            Shown += Escaped;
-        } else {
-            Shown += Text[I];
-        }
-    }
-    return Shown;
-}
-
-int RunRequest(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+int RunRequest(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, bool Terminal) {
     CliRequest Request;
     try {
         Request = ParseArguments(Args);
@@ -289,7 +299,7 @@ int RunRequest(const std::vector<std::string>& Args, std::ostream& Out, std::ost
         return 2;
     }
     try {
-        return Run(Request, Out, Err);
+        return Run(Request, Out, Err, Terminal);
     } catch (const std::exception& E) {
         // A message that names the file already needs no second mention of it in front.
         const std::string Text = E.what();
@@ -302,9 +312,11 @@ int RunRequest(const std::vector<std::string>& Args, std::ostream& Out, std::ost
 
 } // namespace
 
-int RunOptionsCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
+int RunOptionsCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err,
+                  bool OutIsTerminal) {
     std::ostringstream Messages;
-    const int Status = RunRequest(Args, Out, Messages);
-    Err << Visible(Messages.str());
+    const int Status = RunRequest(Args, Out, Messages, OutIsTerminal);
+    // Messages name files and options as the user or the file gave them.
+    Err << Escaped(Messages.str(), "\t\n");
     return Status;
 }

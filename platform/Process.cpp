@@ -17,6 +17,10 @@ std::string WithoutDeletedMark(std::string Path) {
     return Path;
 }
 
+bool StandardOutputIsTerminal() {
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
 std::string ApplicationFilePath() {
     // The kernel's own bytes: a name that is not valid text survives.
     std::string Path(4096, '\0');

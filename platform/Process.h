@@ -12,3 +12,6 @@ std::string WithoutDeletedMark(std::string Link);
 // Ends the event loop cleanly on SIGTERM and SIGINT, as on a desktop logout, so that everything the
 // program holds is freed on the way out.
 void QuitOnTerminationSignals();
+
+// True when the program's standard output is a terminal, not a pipe or a file.
+bool StandardOutputIsTerminal();

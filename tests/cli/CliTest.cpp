@@ -2,10 +2,12 @@
 #include "cli/OptionsCli.h"
 #include "platform/FileIo.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <pty.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -71,10 +73,26 @@ struct Result {
     std::string Out, Err;
 };
 
+// Where the program's standard output goes: a file, a pipe, or a pseudo-terminal that passes its bytes
+// on as they were written.
+enum class Sink { File, Pipe, Terminal };
+
+// Everything written to Fd until the writing end closes; a terminal's ends with an I/O error.
+std::string ReadToEnd(int Fd) {
+    std::string Bytes;
+    char Buffer[4096];
+    ssize_t Got = 0;
+    while ((Got = ::read(Fd, Buffer, sizeof Buffer)) > 0 || (Got < 0 && errno == EINTR))
+        if (Got > 0)
+            Bytes.append(Buffer, static_cast<std::size_t>(Got));
+    ::close(Fd);
+    return Bytes;
+}
+
 // Runs the real program in Folder with its own configuration folder; Unprivileged drops root's right
 // to write anywhere, so that a folder's permission bits hold for it too.
 Result RunTool(const std::vector<std::string>& Args, const std::filesystem::path& Folder,
-               const std::filesystem::path& Config, bool Unprivileged) {
+               const std::filesystem::path& Config, bool Unprivileged, Sink To = Sink::File) {
     const TempDir Capture;
     const std::string OutPath = Capture / "out", ErrPath = Capture / "err";
     std::vector<std::string> Words{CORVALA_CLI};
@@ -83,23 +101,41 @@ Result RunTool(const std::vector<std::string>& Args, const std::filesystem::path
     for (std::string& Word : Words)
         Argv.push_back(Word.data());
     Argv.push_back(nullptr);
+    int Reader = -1, Writer = -1;
+    if (To == Sink::Pipe) {
+        int Ends[2];
+        EXPECT_EQ(::pipe(Ends), 0);
+        Reader = Ends[0], Writer = Ends[1];
+    } else if (To == Sink::Terminal) {
+        termios Raw{};
+        ::cfmakeraw(&Raw); // no CR added before each LF
+        EXPECT_EQ(::openpty(&Reader, &Writer, nullptr, &Raw, nullptr), 0);
+    }
     const pid_t Child = ::fork();
     if (Child == 0) {
-        const int Out = ::open(OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int Out =
+            To == Sink::File ? ::open(OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666) : Writer;
         const int Err = ::open(ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (Out < 0 || Err < 0 || ::dup2(Out, 1) < 0 || ::dup2(Err, 2) < 0 || ::chdir(Folder.c_str()) != 0 ||
             ::setenv("XDG_CONFIG_HOME", Config.c_str(), 1) != 0)
             ::_exit(126);
+        if (Reader >= 0)
+            ::close(Reader);
         if (Unprivileged && ::geteuid() == 0 &&
             (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(126);
         ::execv(Argv[0], Argv.data());
         ::_exit(127);
     }
+    std::string Out;
+    if (Reader >= 0) {
+        ::close(Writer);
+        Out = ReadToEnd(Reader);
+    }
     int Status = 0;
     ::waitpid(Child, &Status, 0);
-    return {WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status), ReadAll(OutPath),
-            ReadAll(ErrPath)};
+    return {WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status),
+            To == Sink::File ? ReadAll(OutPath) : Out, ReadAll(ErrPath)};
 }
 
 enum class After { Kept, Saved, Restored };
@@ -118,6 +154,7 @@ struct CliCase {
     bool ReadOnlyFolder = false;
     bool OutIsPart = false;
     std::vector<std::pair<std::string, std::string>> FixtureEdits = {};
+    Sink To = Sink::File;
 };
 CORVALA_PRINT_LABEL(CliCase)
 
@@ -138,6 +175,12 @@ const std::string OnlyDebugging =
     "[OptionName]\nDebugging Options=\n[Delimiter]\nText=---Option Grouping---\n";
 const std::string Updated = "corvala-options-cli: Your Corvala options file has been updated\n";
 const std::pair<std::string, std::string> RoundOn{"{.$define Round}", "{$define Round}"};
+// A group, an option and a comment holding control characters, tabs among them, and a C1 control in
+// UTF-8 and one in Latin-1.
+const std::vector<std::pair<std::string, std::string>> ControlCharacters{
+    {"{The end.}", "{Ring\a the bell,\ttab.\nA title\x1b]0;title\a \xc2\x9b}\n{$define Odd\x1b[2J\tTab\x7f}\n"
+                   "{-----Bell\a\tOptions-----}\n{$define Caf\xe9\x9b}\n"}};
+const std::string BellGroups = "Debugging Options,Bell\a\tOptions";
 
 const CliCase Cases[] = {
     {.Label = "ListInPageOrder", .Args = {"list", "@"}, .Out = Listed},
@@ -224,6 +267,35 @@ const CliCase Cases[] = {
      .Exit = 1,
      .Err = "the define line of \"{$define\tOdd\" cannot be rewritten",
      .FixtureEdits = {{"{The end.}", "{$define\tOdd}\n{The end.}"}}},
+    {.Label = "ListOnATerminalShowsControlCharacters",
+     .Args = {"list", "--groups", BellGroups, "@"},
+     .Out = "Debugging\tFill\t-\ton\nDebugging\tTrace\t-\toff\nDebugging\tOdd\\x1b[2J\\x09Tab\\x7f\t-\ton\n"
+            "Bell\\x07\\x09Options\tCaf\xc3\xa9\\x9b\t-\ton\n",
+     .FixtureEdits = ControlCharacters,
+     .To = Sink::Terminal},
+    {.Label = "ListToAPipeKeepsTheBytes",
+     .Args = {"list", "--groups", BellGroups, "@"},
+     .Out = "Debugging\tFill\t-\ton\nDebugging\tTrace\t-\toff\nDebugging\tOdd\x1b[2J\tTab\x7f\t-\ton\n"
+            "Bell\a\tOptions\tCaf\xe9\x9b\t-\ton\n",
+     .FixtureEdits = ControlCharacters,
+     .To = Sink::Pipe},
+    {.Label = "DescribeOnATerminalKeepsOnlyItsLineBreaks",
+     .Args = {"describe", "@", "Odd\x1b[2J\tTab\x7f"},
+     .Out = "Ring\\x07 the bell,\\x09tab.\nA title\\x1b]0;title\\x07 \\x9b\n",
+     .FixtureEdits = ControlCharacters,
+     .To = Sink::Terminal},
+    {.Label = "DescribeToAPipeKeepsTheText",
+     .Args = {"describe", "@", "Odd\x1b[2J\tTab\x7f"},
+     .Out = "Ring\a the bell,\ttab.\nA title\x1b]0;title\a \xc2\x9b\n",
+     .FixtureEdits = ControlCharacters,
+     .To = Sink::Pipe},
+    {.Label = "JsonOnATerminalIsTheSame",
+     .Args = {"list", "--json", "--groups", "Bell\a\tOptions", "@"},
+     .Out = "[\n  {\"group\": \"Bell\\u0007\\u0009Options\", \"name\": \"Caf\xc3\xa9\xc2\x9b\", \"nested\": "
+            "false, "
+            "\"enabled\": true}\n]\n",
+     .FixtureEdits = ControlCharacters,
+     .To = Sink::Terminal},
     {.Label = "ReadOnlyFolderLosesNothing",
      .Args = {"enable", "@", "Trace"},
      .Exit = 1,
@@ -282,7 +354,7 @@ TEST_P(CliRun, DoesWhatItSaysAndNothingElse) {
     std::vector<std::string> Args = Case.Args;
     for (std::string& Arg : Args)
         Arg = Arg == "@" ? FileName : Arg == "@/" ? Folder / FileName : Arg;
-    const Result Run = RunTool(Args, Folder.Path(), Config.Path(), Case.ReadOnlyFolder);
+    const Result Run = RunTool(Args, Folder.Path(), Config.Path(), Case.ReadOnlyFolder, Case.To);
     std::filesystem::permissions(Folder.Path(), std::filesystem::perms(0700));
 
     EXPECT_EQ(Run.Exit, Case.Exit) << Run.Err;
