@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
@@ -215,20 +216,27 @@ int Set(const CliRequest& Request, std::ostream& Err) {
 
     // Every row as the window would write it back: the state it was loaded with, or the one asked for.
     std::vector<bool> States;
-    bool Changes = false, Possible = true;
+    bool Changes = false;
     for (const Row& R : File.Rows()) {
         bool State = R.Enabled;
         for (const auto& [Name, Wanted] : Request.States)
             if (Name == R.Option.Name) {
                 State = Wanted;
                 Changes = Changes || State != R.Enabled;
-                if (!File.Document().CanSetOptionState(R.Option.Name, R.Option.IsNested())) {
-                    Err << Program << ": " << Request.File << ": the define line of " << Quoted(Name)
-                        << " cannot be rewritten\n";
-                    Possible = false;
-                }
             }
         States.push_back(State);
+    }
+    // Told once per option, however many groups list it.
+    bool Possible = true;
+    for (const auto& State : Request.States) {
+        const std::string& Name = State.first;
+        const bool Stuck = std::ranges::any_of(File.Rows(), [&](const Row& R) {
+            return R.Option.Name == Name && !File.Document().CanSetOptionState(Name, R.Option.IsNested());
+        });
+        if (Stuck)
+            Err << Program << ": " << Request.File << ": the define line of " << Quoted(Name)
+                << " cannot be rewritten\n";
+        Possible = Possible && !Stuck;
     }
     if (!Possible)
         return 1;

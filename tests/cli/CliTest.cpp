@@ -267,6 +267,12 @@ const CliCase Cases[] = {
      .Exit = 1,
      .Err = "the define line of \"{$define\tOdd\" cannot be rewritten",
      .FixtureEdits = {{"{The end.}", "{$define\tOdd}\n{The end.}"}}},
+    {.Label = "LineListedInTwoGroupsIsRefusedOnce",
+     .Args = {"set", "--groups", "Miscellaneous Options,Debugging Options", "@", "{$define\tOdd=off"},
+     .Exit = 1,
+     .Err = "the define line of \"{$define\tOdd\" cannot be rewritten",
+     .FixtureEdits = {{"{$define Apart}", "{$define Apart}\n{$define\tOdd}"},
+                      {"{The end.}", "{$define\tOdd}\n{The end.}"}}},
     {.Label = "ListOnATerminalShowsControlCharacters",
      .Args = {"list", "--groups", BellGroups, "@"},
      .Out = "Debugging\tFill\t-\ton\nDebugging\tTrace\t-\toff\nDebugging\tOdd\\x1b[2J\\x09Tab\\x7f\t-\ton\n"
@@ -363,6 +369,9 @@ TEST_P(CliRun, DoesWhatItSaysAndNothingElse) {
     else
         EXPECT_EQ(Run.Out, Case.Out);
     EXPECT_NE(Run.Err.find(Case.Err), std::string::npos) << Run.Err;
+    if (!Case.Err.empty()) {
+        EXPECT_EQ(Run.Err.find(Case.Err), Run.Err.rfind(Case.Err)) << "said more than once: " << Run.Err;
+    }
     EXPECT_EQ(Tree(Config.Path()), ConfigBefore) << "the settings must never be written";
 
     auto Expected = FolderBefore;
