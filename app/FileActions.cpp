@@ -265,8 +265,11 @@ std::string ReadLastPath() {
     return FileExists(Settings) ? IniFile(Settings).ReadString("General", "path", "") : std::string();
 }
 
-void RememberLastPath(const std::string& Path) {
+bool RememberLastPath(const std::string& Path) {
+    if (!IniFile::CanHold(Path))
+        return false;
     IniFile(GetSettingsFileName()).WriteString("General", "path", Path);
+    return true;
 }
 
 void LoadOptionsFile(OptionsDocument& Document, const std::string& Path) {

@@ -22,7 +22,8 @@ protected:
 
 // The options file named last, from the settings file; empty when there is none.
 std::string ReadLastPath();
-void RememberLastPath(const std::string& Path);
+// False, with nothing written, when the settings file cannot hold Path: it would read back as another.
+bool RememberLastPath(const std::string& Path);
 
 // True unless nothing or a folder stands at Path; a pipe or device is then refused by the load with a
 // message.

@@ -362,6 +362,11 @@ void TfrmMain::showEvent(QShowEvent* Event) {
             const QString Text = *std::exchange(FStartupError, std::nullopt);
             Guarded(this, [&] { AppDialogs().ApplicationErrorBox(this, Text); });
         });
+    if (FStartupNote)
+        QTimer::singleShot(0, this, [this] {
+            const QString Text = *std::exchange(FStartupNote, std::nullopt);
+            Guarded(this, [&] { AppDialogs().Information(this, Text); });
+        });
 }
 
 TfrmMain::Probe TfrmMain::Inside() const {
@@ -479,8 +484,10 @@ void TfrmMain::LoadOptionsFile() {
         return;
     ClearOptionPages();
     SetIncLocation(PathBytes(*Chosen));
-    RememberLastPath(IncLocation());
+    const bool Kept = RememberLastPath(IncLocation());
     ReloadOptions();
+    if (!Kept)
+        TellPathNotKept();
 }
 
 void TfrmMain::SaveOptionsFile() {
@@ -515,9 +522,19 @@ void TfrmMain::OpenOptionsFile(const std::string& Path, bool Remember) {
     ::LoadOptionsFile(FDocument, Path);
     ClearOptionPages();
     SetIncLocation(Path);
-    if (Remember)
-        RememberLastPath(Path);
     ShowOptionPages();
+    if (Remember && !RememberLastPath(Path))
+        TellPathNotKept();
+}
+
+void TfrmMain::TellPathNotKept() {
+    // The file stays open for this run; the settings file keeps the path it had.
+    const QString Note = "The path of this file cannot be kept in the settings file, so the file will not be "
+                         "opened at the next start";
+    if (FCentred)
+        AppDialogs().Information(this, Note);
+    else
+        FStartupNote = Note; // a box over a window not yet there stands at the screen's corner
 }
 
 void TfrmMain::ReloadFromDisk() {

@@ -129,6 +129,8 @@ private:
     void bCancelClick();
     void CreateFindBar();
     bool OpenStartFile();
+    // Tells that the open file's path could not be remembered.
+    void TellPathNotKept();
     // True when no row is changed, or the user agrees to drop the changes (No is the default answer).
     bool MayDropChanges(const QString& Question);
     std::vector<FoundRow> FindMatches();
@@ -165,6 +167,7 @@ private:
     AnchorLayout FLayout;
     QSize FMinimumWindow;
     std::optional<QString> FStartupError;
+    std::optional<QString> FStartupNote; // an information message for when the window is shown
     bool FCentred = false;
     // Set while the code itself changes the page, so that the change handler stays out of it.
     bool FSettingPage = false;

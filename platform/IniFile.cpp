@@ -138,11 +138,18 @@ std::vector<std::string> IniFile::ReadSectionValues(const std::string& Section) 
     return Values;
 }
 
+bool IniFile::CanHold(const std::string& Value) {
+    if (Value.find_first_of("\r\n") != std::string::npos)
+        return false;
+    const std::string Line = "key=" + Quoted(Value);
+    const std::optional<Entry> Read = EntryOf(Line);
+    return Read && Read->Value == Value;
+}
+
 void IniFile::WriteString(const std::string& Section, const std::string& Key, const std::string& Value) {
     const Exception WriteError("Unable to write to " + FFileName);
     // Anything that would not read back as written is refused rather than written wrong.
-    if (!IsWritableName(Key, "=\r\n") || !IsWritableName(Section, "]\r\n") ||
-        Value.find_first_of("\r\n") != std::string::npos)
+    if (!IsWritableName(Key, "=\r\n") || !IsWritableName(Section, "]\r\n") || !CanHold(Value))
         throw WriteError;
     std::vector<IniLine> Lines;
     try {

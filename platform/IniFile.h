@@ -18,8 +18,11 @@ public:
     std::vector<std::string> ReadSectionValues(const std::string& Section) const;
     // Throws Exception("Unable to write to <file>") when the file cannot be written, or when the key or
     // section is not a name the file can give back (blank at an end, "=" or "]", a line break) or the
-    // value holds a line break. A value with blanks at its ends is written in double quotes.
+    // value is not one it can hold. A value with blanks at its ends is written in double quotes.
     void WriteString(const std::string& Section, const std::string& Key, const std::string& Value);
+
+    // True when Value, written, reads back as it is; false when it holds a line break.
+    static bool CanHold(const std::string& Value);
 
 private:
     std::string FFileName;

@@ -106,7 +106,9 @@ TGroupSettings ReadGroupSettings(const std::string& OptionsPath) {
         for (const std::string& Name : Settings.GroupList)
             Ini.WriteString(GroupSection, Name, "");
         Ini.WriteString("Delimiter", "Text", DefaultGroupDelimiter);
-        Ini.WriteString("General", "path", OptionsPath);
+        // Left out rather than written wrong; the file is loaded all the same.
+        if (IniFile::CanHold(OptionsPath))
+            Ini.WriteString("General", "path", OptionsPath);
     }
     return Settings;
 }

@@ -19,7 +19,8 @@ struct TGroupSettings {
 };
 
 // The group list and delimiter from the settings file; when it lists no group, the defaults,
-// which are then written to the settings file together with OptionsPath as the last path.
+// which are then written to the settings file together with OptionsPath as the last path, unless the
+// file cannot hold that path.
 TGroupSettings ReadGroupSettings(const std::string& OptionsPath);
 // The same for a reader that must leave the settings alone: nothing is created or written.
 TGroupSettings StoredGroupSettings();

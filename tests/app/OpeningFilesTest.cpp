@@ -120,6 +120,52 @@ TEST_F(OpeningFiles, OneDroppedFileIsLoadedAndRememberedOthersAreRefused) {
     EXPECT_EQ(TabCaptions().size(), 5u);
 }
 
+// A path the settings file cannot hold opens all the same and is shown; the settings file keeps the path
+// it had, and the user is told once the window is there. Named at start it meets a settings file without
+// a group list, which gets the defaults written.
+TEST_F(OpeningFiles, PathWithALineBreakOpensButIsNotRemembered) {
+    const std::string Remembered = CopyFixture("Remembered.inc");
+    const std::string Odd = CopyFixture("two\nlines.inc");
+    const std::pair<const char*, std::function<void()>> Ways[] = {
+        {"named at start",
+         [&] {
+             Window = std::make_unique<TfrmMain>(nullptr, Odd);
+             EXPECT_TRUE(Dialogs.Log.empty()) << "told before the window is shown";
+             Window->show();
+             QApplication::processEvents();
+         }},
+        {"dropped",
+         [&] {
+             Open();
+             ASSERT_TRUE(Drop({QUrl::fromLocalFile(QString::fromStdString(Odd))}));
+         }},
+        {"chosen with Load",
+         [&] {
+             Open();
+             Dialogs.OpenAnswers = {QString::fromStdString(Odd)};
+             Window->Inside().LoadAction->trigger();
+         }},
+    };
+    const std::vector<FakeDialogs::Shown> Told{
+        {"Information", "The path of this file cannot be kept in the settings file, so the file will not be "
+                        "opened at the next start"}};
+    for (const auto& [Label, Opened] : Ways) {
+        StorePath(Remembered);
+        Dialogs.Log.clear();
+        Opened();
+        if (Dialogs.Log.size() > 1 && Dialogs.Log[0].Kind == "Open")
+            Dialogs.Log.erase(Dialogs.Log.begin());
+        EXPECT_EQ(Dialogs.Log, Told) << Label;
+        EXPECT_EQ(Window->IncLocation(), Odd) << Label;
+        EXPECT_EQ(Window->Inside().FileField->text(), QString::fromStdString(Odd)) << Label;
+        EXPECT_EQ(TabCaptions().size(), 5u) << Label;
+        EXPECT_EQ(Window->Buffer().LoadedText(), ReadAll(Odd)) << Label;
+        EXPECT_EQ(StoredPath(), Remembered) << Label;
+        EXPECT_EQ(ReadAll(SettingsFile()).find("lines.inc"), std::string::npos) << Label;
+        Window.reset();
+    }
+}
+
 // Opening a file reads it once, whichever way it is opened.
 TEST_F(OpeningFiles, FileIsReadOnceWhenOpened) {
     const std::string File = CopyFixture("Given.inc");

@@ -419,6 +419,22 @@ TEST(CliFile, WhatIsNotAnOptionsFileIsNamed) {
     }
 }
 
+// The tool remembers no path, so a name the settings file could not hold is as good as any other.
+TEST(CliFile, PathWithALineBreakIsListedAndSaved) {
+    const TempDir Folder, Config;
+    WriteAll(Folder / "two\nlines.inc", Fixture);
+    const Result Listed = RunTool({"list", "two\nlines.inc"}, Folder.Path(), Config.Path(), false);
+    EXPECT_EQ(Listed.Exit, 0) << Listed.Err;
+    EXPECT_EQ(Listed.Out, ::Listed);
+    const Result Saved = RunTool({"enable", "two\nlines.inc", "Trace"}, Folder.Path(), Config.Path(), false);
+    EXPECT_EQ(Saved.Exit, 0) << Saved.Err;
+    EXPECT_NE(Saved.Err.find("saved as \"two\nlines.def\""), std::string::npos) << Saved.Err;
+    EXPECT_EQ(ReadAll(Folder / "two\nlines.inc"),
+              Replaced(Fixture, {{"{.$define Trace}", "{$define Trace}"}}));
+    EXPECT_EQ(ReadAll(Folder / "two\nlines.bak"), Fixture);
+    EXPECT_TRUE(std::filesystem::is_empty(Config.Path()));
+}
+
 // A change made by another program between the tool's read and its save is kept, --force or not; the
 // read for the save is where it is slipped in.
 TEST(CliSave, ChangeOnDiskDuringSaveIsKept) {

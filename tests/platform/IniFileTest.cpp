@@ -63,7 +63,10 @@ TEST(IniFile, FailedWritesRaiseTheFixedMessageAndLeaveTheFile) {
     }
     WriteAll(Dir / "a.ini", "[General]\n");
     IniFile Ini(Dir / "a.ini");
-    EXPECT_THROW(Ini.WriteString("General", "path", "two\nlines"), Exception);
+    for (const std::string Value : {"two\nlines", "carriage\rreturn", "\r\n"}) {
+        EXPECT_FALSE(IniFile::CanHold(Value)) << Value;
+        EXPECT_THROW(Ini.WriteString("General", "path", Value), Exception) << Value;
+    }
     EXPECT_THROW(IniFile(Dir / "missing/a.ini").WriteString("General", "path", "x"), Exception);
     EXPECT_EQ(ReadAll(Dir / "a.ini"), "[General]\n");
 }
@@ -71,7 +74,8 @@ TEST(IniFile, FailedWritesRaiseTheFixedMessageAndLeaveTheFile) {
 TEST(IniFile, ValuesWithBlankEndsOrQuotesReadBackAsWritten) {
     TempDir Dir;
     IniFile Ini(Dir / "a.ini");
-    for (const std::string Value : {" /tmp/a b.inc ", "\"quoted\"", "\"", "tab\t", ""}) {
+    for (const std::string Value : {" /tmp/a b.inc ", "\"quoted\"", "\"", "tab\t", "\x1b;[x]=y\x7f", ""}) {
+        EXPECT_TRUE(IniFile::CanHold(Value)) << Value;
         Ini.WriteString("General", "path", Value);
         EXPECT_EQ(Ini.ReadString("General", "path", "x"), Value);
     }

@@ -94,6 +94,15 @@ TEST_F(SettingsTest, NoGroupListWritesTheDefaultsInOrder) {
               "Text=---Option Grouping---\n[General]\npath=/data/CorvalaOptions.inc\n");
 }
 
+// The defaults still go in, and no path that would read back as another one.
+TEST_F(SettingsTest, NoGroupListWithAPathTheFileCannotHold) {
+    EXPECT_EQ(ReadGroupSettings("/data/two\nlines.inc").GroupList.size(), 5u);
+    EXPECT_EQ(ReadAll(SettingsFile()), "[OptionName]\nMiscellaneous Options=\nDebugging Options=\n"
+                                       "Memory Leak Reporting=\nInstruction Set Options=\n"
+                                       "Memory Manager Sharing Options=\n[Delimiter]\n"
+                                       "Text=---Option Grouping---\n");
+}
+
 TEST_F(SettingsTest, EmptySectionUsesDefaultsWhateverTheDelimiterSays) {
     GetLocalSettingsFolder();
     WriteAll(SettingsFile(), "[General]\npath=/old.inc\n[OptionName]\n[Delimiter]\nText=###\n");
