@@ -108,6 +108,61 @@ TEST_F(Tabs, KeysWheelAndClicksGoOnlyToTabsInSightAndEnabled) {
     }
 }
 
+// Hidden tabs that are enabled, first, between and last: passed over as the disabled one is.
+TEST_F(Tabs, KeysWheelAndClicksPassOverHiddenTabsThatAreEnabled) {
+    Widget->setTabEnabled(0, true);
+    Widget->setTabVisible(2, false);
+    Widget->addTabs({"Five"}, {});
+    Widget->setTabVisible(5, false);
+    QApplication::processEvents();
+    ASSERT_TRUE(Widget->isTabEnabled(0) && Widget->isTabEnabled(2) && Widget->isTabEnabled(5));
+    const auto Key = [this](QWidget* To, Qt::Key K, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+        return [=] { QTest::keyClick(To, K, Mods); };
+    };
+    const QRect One = Widget->tabRect(1), Four = Widget->tabRect(4);
+    const struct {
+        const char* Label;
+        std::function<void()> Run;
+        int Current;
+    } Steps[] = {
+        {"Left at the first tab in sight", Key(Row(), Qt::Key_Left), 1},
+        {"Right past the hidden and the disabled tab", Key(Row(), Qt::Key_Right), 4},
+        {"Right at the last tab in sight", Key(Row(), Qt::Key_Right), 4},
+        {"Left back past both", Key(Row(), Qt::Key_Left), 1},
+        {"End", Key(Row(), Qt::Key_End), 4},
+        {"Home", Key(Row(), Qt::Key_Home), 1},
+        {"Ctrl+Shift+Tab wraps past the first and the last",
+         Key(Widget.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), 4},
+        {"Ctrl+Tab wraps past them again", Key(Widget.get(), Qt::Key_Tab, Qt::ControlModifier), 1},
+        {"Ctrl+PageUp", Key(Row(), Qt::Key_PageUp, Qt::ControlModifier), 4},
+        {"Ctrl+PageDown", Key(Row(), Qt::Key_PageDown, Qt::ControlModifier), 1},
+        {"wheel up at the first tab in sight", [this] { Wheel(120); }, 1},
+        {"wheel down", [this] { Wheel(-120); }, 4},
+        {"wheel down at the last tab in sight", [this] { Wheel(-120); }, 4},
+        {"wheel up", [this] { Wheel(120); }, 1},
+        // Where the hidden tabs stand: at the row's start, between One and Three, after Four.
+        {"a click at the row's start", [&] { Click(Row(), QPoint(0, One.center().y()), One.center()); }, 1},
+        {"a click where One ends",
+         [&] {
+             Click(Row(), QPoint(One.right() + 1, One.center().y()),
+                   QPoint(One.right() + 1, One.center().y()));
+         },
+         1},
+        {"a click just past Four",
+         [&] {
+             Click(Row(), QPoint(Four.right() + 2, Four.center().y()),
+                   QPoint(Four.right() + 2, Four.center().y()));
+         },
+         1},
+    };
+    Row()->setFocus();
+    for (const auto& S : Steps) {
+        SCOPED_TRACE(S.Label);
+        S.Run();
+        EXPECT_EQ(Widget->currentIndex(), S.Current);
+    }
+}
+
 TEST_F(Tabs, RightToLeftTheFirstTabStandsRightAndTheKeysFollow) {
     Widget->setLayoutDirection(Qt::RightToLeft);
     QApplication::processEvents();
