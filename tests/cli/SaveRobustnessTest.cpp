@@ -399,7 +399,7 @@ TEST_P(KilledSave, LeavesAWholeFileAndTheNextSaveSetsAllRight) {
     const bool InPlace = Case.Kind == Setup::InPlace;
     const std::vector<std::pair<std::string, int>> Calls = WritingCalls();
     ASSERT_FALSE(Calls.empty());
-    int Mixed = 0, OldLost = 0, Wrong = 0;
+    int Mixed = 0, OldLost = 0, Wrong = 0, Refused = 0;
     for (const auto& [Call, Nth] : Calls) {
         const std::string Point = Call + " #" + std::to_string(Nth);
         SCOPED_TRACE("killed at " + Point);
@@ -437,6 +437,7 @@ TEST_P(KilledSave, LeavesAWholeFileAndTheNextSaveSetsAllRight) {
         const Outcome Next = RunOne(Tool(At, {"disable", FileName, "Ledger"}, "next"));
         if (InPlace && Next.Exit == 1 && Next.Err.find(BackupName) != std::string::npos) {
             // Found half written: refused, again and again, and the backup stays as it was.
+            ++Refused;
             if (ReadAll(At.Path(BackupName)) != Old)
                 Problem(OldLost, "refused, but the backup does not hold the content from before the save");
             const Outcome Again = RunOne(Tool(At, {"disable", FileName, "Ledger"}, "again"));
@@ -480,7 +481,8 @@ TEST_P(KilledSave, LeavesAWholeFileAndTheNextSaveSetsAllRight) {
         }
     }
     std::cout << Case.Label << ": " << Calls.size() << " kill points, " << Mixed << " left a mixed file, "
-              << OldLost << " lost the content from before the save, " << Wrong << " other faults\n";
+              << OldLost << " lost the content from before the save, " << Wrong << " other faults, "
+              << Refused << " found half written by the next run\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KilledSave,
