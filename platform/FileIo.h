@@ -16,6 +16,9 @@ FileKind KindOfFile(const std::string& Path);
 // Why Path cannot be looked up (errno), its links followed; 0 when it can.
 int LookupError(const std::string& Path);
 
+// The folder a path names its file in ("." for a bare name).
+std::string FolderOf(const std::string& Path);
+
 // An append-only or immutable folder lets a file be made but never renamed or removed again.
 bool FolderKeepsItsNames(const std::string& Folder);
 

@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string FolderPart(const std::string& Path) {
-    const std::size_t Slash = Path.rfind('/');
-    if (Slash == std::string::npos)
-        return ".";
-    return Slash == 0 ? "/" : Path.substr(0, Slash);
-}
-
 // FNV-1a: the record only has to tell two contents apart, and stay the same from one build to the next.
 std::uint64_t Fingerprint(const std::string& Bytes) {
     std::uint64_t Hash = 14695981039346656037ull;
@@ -85,7 +78,7 @@ void SaveLock::Take() {
     int Vanished = 0;
     while (true) {
         // A folder that would keep the lock file for ever gets none.
-        const int Create = FolderKeepsItsNames(FolderPart(FLockPath)) ? 0 : O_CREAT;
+        const int Create = FolderKeepsItsNames(FolderOf(FLockPath)) ? 0 : O_CREAT;
         int Fd =
             ::open(FLockPath.c_str(), O_RDWR | Create | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         if (Fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
@@ -102,7 +95,7 @@ void SaveLock::Take() {
         // folder then serves, since nothing in it can be renamed by us either.
         FOnFolder = Fd < 0;
         if (FOnFolder)
-            Fd = ::open(FolderPart(FLockPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            Fd = ::open(FolderOf(FLockPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (Fd < 0)
             return; // not even the folder: every step of the save then fails on its own
         while (::flock(Fd, LOCK_EX | LOCK_NB) != 0) {
