@@ -158,4 +158,48 @@ TEST(SaveLock, AFinishedInPlaceWriteLeavesNoRecord) {
     EXPECT_FALSE(fs::exists(Path + ".lock"));
 }
 
+// A second hard link is the same file: a save through it must wait, and must see a write cut short.
+TEST(SaveLock, EveryNameOfAHardLinkedFileSharesItsLock) {
+    TempDir Dir;
+    const std::string Path = Dir / "opts.inc";
+    WriteAll(Path, "old content");
+    fs::create_hard_link(Path, Dir / "other.inc");
+    {
+        SaveLock Writer(Path);
+        EXPECT_NE(ErrorOf([&] { SaveLock Second(Dir / "other.inc", 50ms); }), "");
+        ASSERT_TRUE(Writer.Begin("old content", "new text"));
+        WriteAll(Path, "new textent"); // killed half way
+    }
+    EXPECT_TRUE(LeftHalfWritten(Dir / "other.inc"));
+}
+
+// Anyone may put a file at the lock's name in a shared folder; its record is not the user's to obey.
+TEST(SaveLock, ARecordInAnotherUsersLockFileRefusesNothing) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as two users";
+    TempDir Dir;
+    const std::string Path = Dir / "opts.inc";
+    WriteAll(Path, "mine");
+    WriteAll(Path + ".lock", "in-place 1 0 1 0\n");
+    ASSERT_EQ(::chown((Path + ".lock").c_str(), 4321, 4321), 0);
+    EXPECT_FALSE(LeftHalfWritten(Path));
+}
+
+// A file that merely has the lock's name, another options file say, is not the lock's to empty or remove.
+TEST(SaveLock, AnInPlaceWriteLeavesAFileAtTheLocksNameAlone) {
+    TempDir Dir;
+    const std::string Path = Dir / "opts.inc";
+    WriteAll(Path, "old");
+    WriteAll(Path + ".lock", "{$define SomeoneElses}\n");
+    SetFileFaultHook([](FileStep Step, const std::string&) { return Step == FileStep::Owner; });
+    {
+        SaveLock Lock(Path);
+        EXPECT_TRUE(ReplaceFileContent(Path, "new", 0666, &Lock));
+    }
+    SetFileFaultHook(nullptr);
+    EXPECT_EQ(ReadAll(Path), "new");
+    ASSERT_TRUE(fs::exists(Path + ".lock"));
+    EXPECT_EQ(ReadAll(Path + ".lock"), "{$define SomeoneElses}\n");
+}
+
 } // namespace
