@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -638,6 +639,34 @@ TEST_F(SaveSequence, AFileLeftHalfWrittenIsRefusedUntilPutRight) {
     EXPECT_EQ(SaveTicked(Path), "");
     EXPECT_EQ(ReadAll(Path), Saved);
     EXPECT_FALSE(std::filesystem::exists(Path + ".lock"));
+}
+
+// A Load that comes while another save writes the file in place waits for it, and then has the bytes that
+// save left, not the ones it caught half way.
+TEST_F(SaveSequence, ALoadDuringAnInPlaceWriteNeverHasItsHalfWayBytes) {
+    TempDir Here;
+    const std::string Path = Here / "o.inc";
+    WriteAll(Path, Original);
+    int Ready[2];
+    ASSERT_EQ(::pipe(Ready), 0);
+    const pid_t Writer = ::fork();
+    if (Writer == 0) {
+        {
+            SaveLock Lock(Path);
+            Lock.Begin(Original, Saved);
+            WriteAll(Path, Saved + Original.substr(Saved.size())); // not yet cut to length
+            (void)!::write(Ready[1], "x", 1);
+            ::usleep(300'000);
+            WriteAll(Path, Saved);
+            Lock.End();
+        }
+        ::_exit(0);
+    }
+    char Byte = 0;
+    ASSERT_EQ(::read(Ready[0], &Byte, 1), 1);
+    LoadOptionsFile(Document, Path);
+    ::waitpid(Writer, nullptr, 0);
+    EXPECT_EQ(Document.LastKnownText(), Saved);
 }
 
 // A file standing where the default copy belongs that is no copy of the user's own is neither taken for
