@@ -83,6 +83,7 @@ class HeldPrompts {
 public:
     HeldPrompts(FilePrompts& Prompts, SaveLock& Lock) : FPrompts(Prompts), FLock(Lock) {}
     void Information(const QString& Text) { FHeld.push_back(Text); }
+    SaveLock& Lock() { return FLock; }
     bool Question(const char* Text) {
         FLock.Suspend();
         Show();
@@ -108,6 +109,8 @@ private:
 bool Settle(const OptionsDocument& Document, const std::string& Path, std::optional<std::string>& Expected,
             HeldPrompts& Prompts) {
     while (true) {
+        // A question lets go of the lock: a save that wrote in place meanwhile may have been cut short.
+        RefuseHalfWritten(Prompts.Lock(), Path);
         std::optional<std::string> Now = ReadForSave(Document, Path);
         const bool Same = !Now || !Expected || *Now == *Expected;
         if (!Same && !Prompts.Question(ChangedByAnother))
@@ -179,6 +182,16 @@ Exception WriteFailure(const ReplaceResult& Written, const std::string& Path) {
                                        ", and its old content could not be put back, so " +
                                        "it may be damaged. " + Quoted(ChangeFileExt(Path, ".bak")) +
                                        " holds its content from before this save");
+    case ReplaceStatus::NotRecorded:
+        return Exception("Cannot create file " + Quoted(Path) +
+                         ". A new file could not be given its owner, so it " +
+                         "can only be written in place, and that write could not be recorded in " +
+                         Quoted(SaveLock::LockPathFor(Path)) + ": " + Reason);
+    case ReplaceStatus::SharedInPlace:
+        return Exception(
+            "Cannot create file " + Quoted(Path) + ". A new file could not be given its owner, so it " +
+            "can only be written in place, but it has other names (hard links) that would change with " +
+            "it. Ask its owner to save it, or remove its other names");
     default:
         return Exception("Cannot create file " + Quoted(Path) + ". " + Reason);
     }
@@ -210,7 +223,6 @@ void TellSaved(FilePrompts& Prompts, int OtherNames) {
 
 bool SaveUnderLock(OptionsDocument& Document, const std::string& Path, HeldPrompts& Prompts, SaveLock& Lock,
                    const WriteBack& Apply, int& OtherNames) {
-    RefuseHalfWritten(Lock, Path);
     std::optional<std::string> Expected = Document.LastKnownText();
     if (!Settle(Document, Path, Expected, Prompts))
         return false;
@@ -241,11 +253,19 @@ std::optional<std::string> NoFileToLoad(const std::string& Path) {
     return std::nullopt;
 }
 
-// The file's bytes, read once; throws before anything is read when Path names no file to load.
-std::string ReadFileToLoad(const std::string& Path) {
+// The file's bytes, read once, while no save writes them (Held: the caller's own lock); throws before
+// anything is read when Path names no file to load or was left half written.
+std::string ReadFileToLoad(const std::string& Path, SaveLock* Held = nullptr) {
     if (const std::optional<std::string> Why = NoFileToLoad(Path))
         throw Exception("Cannot open file \"" + Path + "\". " + *Why);
-    return ReadFileBytes(Path);
+    std::string Bytes;
+    if (Held) {
+        RefuseHalfWritten(*Held, Path);
+        return ReadFileBytes(Path);
+    }
+    if (!ReadUnlessHalfWritten(Path, [&] { Bytes = ReadFileBytes(Path); }))
+        throw Exception(HalfWrittenText(Path));
+    return Bytes;
 }
 
 void Fill(OptionsDocument& Document, const std::string& Path, std::string Bytes,
@@ -274,18 +294,13 @@ bool RememberLastPath(const std::string& Path) {
 
 void LoadOptionsFile(OptionsDocument& Document, const std::string& Path) {
     std::string Bytes = ReadFileToLoad(Path);
-    if (LeftHalfWritten(Path))
-        throw Exception(HalfWrittenText(Path));
     // Read before the document changes: the settings folder may fail too.
     Fill(Document, Path, std::move(Bytes), ReadGroupSettings(Path));
 }
 
 void LoadOptionsFile(OptionsDocument& Document, const std::string& Path, const TGroupSettings& Groups,
                      SaveLock* Held) {
-    std::string Bytes = ReadFileToLoad(Path);
-    if (Held ? Held->HalfWritten() : LeftHalfWritten(Path))
-        throw Exception(HalfWrittenText(Path));
-    Fill(Document, Path, std::move(Bytes), Groups);
+    Fill(Document, Path, ReadFileToLoad(Path, Held), Groups);
 }
 
 bool SaveOptionsFile(OptionsDocument& Document, const std::string& Path, FilePrompts& Prompts,

@@ -322,8 +322,11 @@ ReplaceResult WriteInPlace(const std::string& Target, const std::string& Bytes, 
         ::fallocate(Fd.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(Bytes.size())) != 0 &&
         (errno == ENOSPC || errno == EDQUOT))
         return {ReplaceStatus::WriteFailed, errno};
+    // Its other names would see it change, and whoever saves through one of them would not see the record.
+    if (Info.st_nlink > 1)
+        return {ReplaceStatus::SharedInPlace, EMLINK};
     if (Journal && !Journal->Begin(Old, Bytes))
-        return {ReplaceStatus::CannotCreate, errno};
+        return {ReplaceStatus::NotRecorded, errno};
     if (!Injected(FileStep::Write, Target) && PutBytes(Fd.Get(), Bytes) &&
         !Injected(FileStep::Sync, Target) && ::fsync(Fd.Get()) == 0) {
         if (Journal)
@@ -616,6 +619,8 @@ bool LeadsIntoSystemFolders(const std::string& Path) {
     };
     std::string At = Path;
     for (int Hop = 0; Hop < 40 && !At.empty(); ++Hop) {
+        if (System(At)) // as written: /proc/self/cwd leads back out, but through the system's folder
+            return true;
         const std::string Folder = RealPath(FolderOf(At));
         if (Folder.empty())
             return false; // no folder to write in: the save fails on its own

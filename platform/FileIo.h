@@ -42,7 +42,18 @@ std::string FileBehind(const std::string& Path);
 bool LeadsIntoSystemFolders(const std::string& Path);
 
 // PutBackFailed: an in-place write failed and so did putting the old bytes back; the file may be damaged.
-enum class ReplaceStatus { Done, CannotCreate, WriteFailed, CannotReplace, Changed, PutBackFailed };
+// Only written in place, the file could not be: NotRecorded, its journal refused; SharedInPlace, it has other
+// names, which would change with it.
+enum class ReplaceStatus {
+    Done,
+    CannotCreate,
+    WriteFailed,
+    CannotReplace,
+    Changed,
+    PutBackFailed,
+    NotRecorded,
+    SharedInPlace
+};
 struct ReplaceResult {
     ReplaceStatus Status = ReplaceStatus::Done;
     int Error = 0;      // errno of the failed step
@@ -67,8 +78,8 @@ protected:
 // extended attributes; a new one gets NewFileMode less the umask. A file with other hard links is replaced
 // all the same: those names keep the old content (OtherNames counts them). Only a file whose owner or
 // attributes a new file could not get is written in place, recorded in Journal while the bytes change (no
-// Journal: unrecorded), and a failed in-place write puts the old bytes back. On failure Path holds its old
-// content, unless the status is PutBackFailed, and no temporary file is left.
+// Journal: unrecorded), never one with other names, and a failed in-place write puts the old bytes back. On
+// failure Path holds its old content, unless the status is PutBackFailed, and no temporary file is left.
 ReplaceResult ReplaceFileContent(const std::string& Path, const std::string& Bytes,
                                  unsigned NewFileMode = 0666, InPlaceJournal* Journal = nullptr);
 // The same, but only while Path still holds Expected, tested again just before its content is replaced;

@@ -7,12 +7,18 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <optional>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+constexpr std::string_view RecordStart = "in-place ";
 
 // FNV-1a: the record only has to tell two contents apart, and stay the same from one build to the next.
 std::uint64_t Fingerprint(const std::string& Bytes) {
@@ -33,22 +39,50 @@ bool Holds(const std::string& Bytes, std::size_t Size, std::uint64_t Hash) {
     return Bytes.size() == Size && Fingerprint(Bytes) == Hash;
 }
 
-std::string ReadRecord(int Fd) {
+// The lock file's first bytes; nothing when they cannot be read.
+std::optional<std::string> ReadStart(int Fd) {
     char Text[128];
     const ssize_t Read = ::pread(Fd, Text, sizeof Text - 1, 0);
-    return Read > 0 ? std::string(Text, static_cast<std::size_t>(Read)) : std::string();
+    if (Read < 0)
+        return std::nullopt;
+    return std::string(Text, static_cast<std::size_t>(Read));
 }
 
 bool ClearRecord(int Fd) {
     return ::ftruncate(Fd, 0) == 0 && ::fsync(Fd) == 0;
 }
 
+bool InGroup(uid_t User, gid_t Group) {
+    const passwd* Entry = ::getpwuid(User);
+    if (!Entry)
+        return false;
+    int Count = 64;
+    std::vector<gid_t> Groups(static_cast<std::size_t>(Count));
+    if (::getgrouplist(Entry->pw_name, Entry->pw_gid, Groups.data(), &Count) < 0) {
+        Groups.resize(static_cast<std::size_t>(Count));
+        if (::getgrouplist(Entry->pw_name, Entry->pw_gid, Groups.data(), &Count) < 0)
+            return false;
+    }
+    Groups.resize(static_cast<std::size_t>(Count));
+    return std::find(Groups.begin(), Groups.end(), Group) != Groups.end();
+}
+
+// Only someone who could have written the file in place can have recorded that they were doing so; in a
+// shared folder anyone else may put a file at the lock's name.
+bool MayHaveWritten(uid_t Writer, const struct stat& File) {
+    return Writer == ::geteuid() || Writer == File.st_uid || Writer == 0 || (File.st_mode & S_IWOTH) != 0 ||
+           ((File.st_mode & S_IWGRP) != 0 && InGroup(Writer, File.st_gid));
+}
+
 } // namespace
 
 SaveLock::SaveLock(const std::string& Path, std::chrono::milliseconds Patience)
-    : FPath(Path), FLockPath(LockPathFor(Path)), FPatience(Patience) {
+    : SaveLock(Path, Patience, Use::Save) {}
+
+SaveLock::SaveLock(const std::string& Path, std::chrono::milliseconds Patience, Use For)
+    : FPath(Path), FLockPath(LockPathFor(Path)), FPatience(Patience), FUse(For) {
     // The copies and the lock itself would be made there, and a device may be another file altogether.
-    if (LeadsIntoSystemFolders(Path))
+    if (For == Use::Save && LeadsIntoSystemFolders(Path))
         throw Exception(
             "The options file \"" + Path +
             "\" leads into /proc or /dev, where this program writes nothing. Save a copy of the file "
@@ -81,6 +115,7 @@ void SaveLock::Take() {
         const int Create = FolderKeepsItsNames(FolderOf(FLockPath)) ? 0 : O_CREAT;
         int Fd =
             ::open(FLockPath.c_str(), O_RDWR | Create | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        FWritable = Fd >= 0;
         if (Fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
             Fd = ::open(FLockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         struct stat Info {};
@@ -89,10 +124,20 @@ void SaveLock::Take() {
             Fd = -1;
             errno = EINVAL;
         }
-        if (Fd < 0 && errno == ENOENT && ++Vanished < 3)
+        if (Fd < 0 && errno == ENOENT && Create && ++Vanished < 3)
             continue; // perhaps removed by its holder between the two opens
-        // No lock file can stand there (a folder closed to us, a read-only disk, a planted link): the
-        // folder then serves, since nothing in it can be renamed by us either.
+        // A folder that is missing or no folder, or a name one too long: there can be no lock file at all.
+        if (Fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) {
+            // A link, a folder or a device at the name, or a file closed to us: no lock can be had there,
+            // and a save that went on without one could meet another that has it.
+            if (FUse == Use::Read)
+                return;
+            throw Exception("The options file \"" + FPath + "\" cannot be locked for saving: \"" + FLockPath +
+                            "\" is no lock file this program can use (" + std::strerror(errno) +
+                            "). Remove it and save again");
+        }
+        // No lock file can be made there (a folder closed to us, a read-only disk): the folder itself
+        // then serves, since nothing in it can be renamed or made by us either.
         FOnFolder = Fd < 0;
         if (FOnFolder)
             Fd = ::open(FolderOf(FLockPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -122,11 +167,19 @@ void SaveLock::Take() {
     }
 }
 
+bool SaveLock::Ours() const {
+    if (FFd < 0 || FOnFolder)
+        return false;
+    const std::optional<std::string> Start = ReadStart(FFd);
+    return Start && (Start->empty() || Start->starts_with(RecordStart));
+}
+
 void SaveLock::Let() {
     if (FFd < 0)
         return;
     struct stat Info {};
-    // Removed while still held, so that nobody locks a name about to go; a record is kept for the next.
+    // Removed while still held, so that nobody locks a name about to go; a record is kept for the next,
+    // and a file of someone else's at the name stays as it is.
     if (!FOnFolder && ::fstat(FFd, &Info) == 0 && Info.st_size == 0)
         ::unlink(FLockPath.c_str());
     ::close(FFd);
@@ -134,8 +187,8 @@ void SaveLock::Let() {
 }
 
 bool SaveLock::Begin(const std::string& Old, const std::string& New) {
-    if (FFd < 0 || FOnFolder) {
-        errno = EACCES;
+    if (!FWritable || !Ours()) {
+        errno = FOnFolder ? EROFS : EACCES;
         return false;
     }
     const std::string Text = Record(Old, New);
@@ -145,18 +198,26 @@ bool SaveLock::Begin(const std::string& Old, const std::string& New) {
 }
 
 void SaveLock::End() {
-    if (FFd >= 0 && !FOnFolder)
+    if (FWritable && Ours())
         ClearRecord(FFd);
 }
 
 bool SaveLock::HalfWritten() {
     if (FFd < 0 || FOnFolder)
         return false;
+    const std::optional<std::string> Text = ReadStart(FFd);
+    if (!Text)
+        return true; // a record that cannot be read may be one
     std::size_t OldSize = 0, NewSize = 0;
     std::uint64_t OldHash = 0, NewHash = 0;
-    const std::string Text = ReadRecord(FFd);
-    if (Text.empty() || std::sscanf(Text.c_str(), "in-place %zu %" SCNx64 " %zu %" SCNx64, &OldSize, &OldHash,
-                                    &NewSize, &NewHash) != 4)
+    if (!Text->starts_with(RecordStart) || std::sscanf(Text->c_str(), "in-place %zu %" SCNx64 " %zu %" SCNx64,
+                                                       &OldSize, &OldHash, &NewSize, &NewHash) != 4)
+        return false;
+    struct stat Lock {};
+    struct stat File {};
+    if (::fstat(FFd, &Lock) != 0)
+        return true;
+    if (::stat(FPath.c_str(), &File) == 0 && !MayHaveWritten(Lock.st_uid, File))
         return false;
     std::string Now;
     try {
@@ -165,18 +226,30 @@ bool SaveLock::HalfWritten() {
         return true; // gone or unreadable after a write cut short: nothing says it is whole
     }
     if (Holds(Now, OldSize, OldHash) || Holds(Now, NewSize, NewHash)) {
-        ClearRecord(FFd);
+        if (FWritable)
+            ClearRecord(FFd);
         return false;
     }
     return true;
 }
 
-bool LeftHalfWritten(const std::string& Path) {
-    struct stat Info {};
-    // Nearly always nothing stands there; only a record makes it worth waiting for the lock.
-    if (::lstat(SaveLock::LockPathFor(Path).c_str(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
-        Info.st_size == 0)
+bool ReadUnlessHalfWritten(const std::string& Path, const std::function<void()>& Read) {
+    SaveLock Lock(Path, SaveLock::DefaultPatience, SaveLock::Use::Read);
+    if (Lock.HalfWritten())
         return false;
-    SaveLock Lock(Path);
-    return Lock.HalfWritten();
+    Read();
+    // Read under the folder's lock where no lock file could be made: a save by someone who may make one
+    // can have begun meanwhile; once it has, its lock tells.
+    struct stat Info {};
+    if (Lock.FOnFolder && ::lstat(Lock.FLockPath.c_str(), &Info) == 0) {
+        SaveLock Again(Path, SaveLock::DefaultPatience, SaveLock::Use::Read);
+        if (Again.HalfWritten())
+            return false;
+        Read();
+    }
+    return true;
+}
+
+bool LeftHalfWritten(const std::string& Path) {
+    return !ReadUnlessHalfWritten(Path, [] {});
 }

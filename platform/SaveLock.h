@@ -3,19 +3,22 @@
 #include "platform/FileIo.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 // Keeps every other save of one options file out, by this program or another, from the first read to the
 // last rename: a lock on "<file>.lock" beside the file a save replaces (a link's target, so that every path
-// to it shares the lock), which outlives the renames that replace the file, and
-// which is removed again at the end. While a file is written in place, the lock file records the content
-// before and after, so that a write cut short is found by whoever comes next.
+// to it shares the lock), which outlives the renames that replace the file, and which is removed again at
+// the end. While a file is written in place, the lock file records the content before and after, so that
+// a write cut short is found by whoever comes next. A file of other content at that name is locked but
+// never written or removed.
 class SaveLock : public InPlaceJournal {
 public:
     static constexpr std::chrono::milliseconds DefaultPatience{5000};
 
     // Waits up to Patience for another holder; throws Exception naming the lock file when it does not let
-    // go, or when Path leads into the system's own folders.
+    // go or when something other than a file stands at its name, or when Path leads into the system's own
+    // folders.
     explicit SaveLock(const std::string& Path, std::chrono::milliseconds Patience = DefaultPatience);
     ~SaveLock();
     SaveLock(const SaveLock&) = delete;
@@ -26,7 +29,8 @@ public:
     void Resume();
 
     // True when an in-place write was cut short and the file now holds neither its content from before
-    // nor the one being written. A record the file agrees with is dropped.
+    // nor the one being written, or when its record cannot be read. A record the file agrees with is
+    // dropped; one that someone who could not write the file put there is not obeyed.
     bool HalfWritten();
 
     const std::string& LockPath() const { return FLockPath; }
@@ -36,15 +40,26 @@ public:
     void End() override;
 
 private:
+    enum class Use { Save, Read };
+    SaveLock(const std::string& Path, std::chrono::milliseconds Patience, Use For);
+    friend bool ReadUnlessHalfWritten(const std::string& Path, const std::function<void()>& Read);
+
     void Take();
     void Let();
+    bool Ours() const; // a lock file that holds nothing but what this class writes
 
     std::string FPath;
     std::string FLockPath;
     std::chrono::milliseconds FPatience;
+    Use FUse;
     int FFd = -1;
-    bool FOnFolder = false; // no lock file could be made: the folder itself is locked
+    bool FOnFolder = false; // no lock file can be made there: the folder itself is locked
+    bool FWritable = false;
 };
 
-// True when an in-place write of Path was cut short (see HalfWritten), looked at under the lock.
+// Runs Read while no save of Path writes it, and returns true; false, without running it, when an in-place
+// write of Path was cut short (see HalfWritten). Something in the way of the lock file does not stop a
+// read: no save can then write the file in place either.
+bool ReadUnlessHalfWritten(const std::string& Path, const std::function<void()>& Read);
+// The same question without reading.
 bool LeftHalfWritten(const std::string& Path);

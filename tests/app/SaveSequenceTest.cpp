@@ -669,6 +669,27 @@ TEST_F(SaveSequence, ALoadDuringAnInPlaceWriteNeverHasItsHalfWayBytes) {
     EXPECT_EQ(Document.LastKnownText(), Saved);
 }
 
+// The lock is let go while a question is open; a save that wrote in place meanwhile and was cut short is
+// found when the answer comes, and its damaged bytes never reach the backup.
+TEST_F(SaveSequence, AWriteCutShortWhileAQuestionIsOpenIsFound) {
+    TempDir Here;
+    const std::string Path = Here / "o.inc";
+    WriteAll(Path, Original);
+    LoadOptionsFile(Document, Path);
+    WriteAll(Path, Theirs);
+    Prompts.Answers = {true};
+    Prompts.OnShow = [&](std::size_t) {
+        SaveLock Killed(Path);
+        ASSERT_TRUE(Killed.Begin(Theirs, Original));
+        WriteAll(Path, Theirs.substr(0, 30));
+    };
+    const std::string Error = SaveTicked(Path);
+    Prompts.OnShow = nullptr;
+    EXPECT_TRUE(Error.find("was left half written") != std::string::npos) << Error;
+    EXPECT_FALSE(std::filesystem::exists(Here / "o.bak"));
+    EXPECT_EQ(ReadAll(Path), Theirs.substr(0, 30));
+}
+
 // A file standing where the default copy belongs that is no copy of the user's own is neither taken for
 // one nor replaced: Save goes on without one and says why, Restore refuses it and says why.
 TEST_F(SaveSequence, AFileOfSomeoneElsesAtTheDefaultCopyPathIsLeftAloneAndNamed) {

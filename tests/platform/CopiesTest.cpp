@@ -463,7 +463,7 @@ TEST(FileLayerInPlace, AnInPlaceWriteIsJournalledAndAFailedOnePutsTheOldBytesBac
          "old text",
          "begin old text -> new; "},
         // What cannot be recorded is not written.
-        {{FileStep::Owner}, false, ReplaceStatus::CannotCreate, "old text", "begin old text -> new; "},
+        {{FileStep::Owner}, false, ReplaceStatus::NotRecorded, "old text", "begin old text -> new; "},
     };
     for (const auto& C : Cases) {
         TempDir Dir;

@@ -8,8 +8,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,28 @@ TEST(SaveLock, ALockFileLeftByAKilledHolderHoldsNobody) {
     EXPECT_FALSE(fs::exists(Path + ".lock"));
 }
 
+// Anything but a file at the lock's name (a link, a folder, a pipe) would leave a save without the lock
+// that another one has: a save stops and names it; a read goes on, since no save can write meanwhile.
+TEST(SaveLock, SomethingInTheWayOfTheLockFileStopsASaveButNotARead) {
+    TempDir Dir;
+    const std::string Path = Dir / "opts.inc";
+    WriteAll(Path, "old");
+    for (const auto& Plant : std::vector<std::function<void()>>{
+             [&] { fs::create_symlink("elsewhere", Path + ".lock"); },
+             [&] { fs::create_directory(Path + ".lock"); },
+             [&] { ASSERT_EQ(::mkfifo((Path + ".lock").c_str(), 0600), 0); }}) {
+        Plant();
+        EXPECT_NE(ErrorOf([&] {
+                      SaveLock Lock(Path, 50ms);
+                  }).find("cannot be locked for saving: \"" + Path + ".lock\" is no lock file"),
+                  std::string::npos);
+        bool Read = false;
+        EXPECT_TRUE(ReadUnlessHalfWritten(Path, [&] { Read = true; }));
+        EXPECT_TRUE(Read);
+        fs::remove(Path + ".lock");
+    }
+}
+
 TEST(SaveLock, PathsIntoTheSystemsFoldersAreRefused) {
     TempDir Dir;
     fs::create_symlink("/dev/null", Dir / "null.inc");
@@ -96,9 +120,16 @@ TEST(SaveLock, PathsIntoTheSystemsFoldersAreRefused) {
         std::string Path;
         bool Refused;
     } Cases[] = {
-        {"/dev/stdin", true},         {"/proc/self/fd/0", true},          {Dir / "null.inc", true},
-        {Dir / "proc/environ", true}, {Dir / "mine/hop.inc", true},       {Dir / "mine/../null.inc", true},
-        {Dir / "plain.inc", false},   {Dir / "mine/to-plain.inc", false}, {Dir / "missing.inc", false},
+        {"/dev/stdin", true},
+        {"/proc/self/cwd/opts.inc", true},
+        {"/proc/self/fd/0", true},
+        {Dir / "null.inc", true},
+        {Dir / "proc/environ", true},
+        {Dir / "mine/hop.inc", true},
+        {Dir / "mine/../null.inc", true},
+        {Dir / "plain.inc", false},
+        {Dir / "mine/to-plain.inc", false},
+        {Dir / "missing.inc", false},
     };
     for (const auto& C : Cases) {
         EXPECT_EQ(LeadsIntoSystemFolders(C.Path), C.Refused) << C.Path;
@@ -158,19 +189,25 @@ TEST(SaveLock, AFinishedInPlaceWriteLeavesNoRecord) {
     EXPECT_FALSE(fs::exists(Path + ".lock"));
 }
 
-// A second hard link is the same file: a save through it must wait, and must see a write cut short.
-TEST(SaveLock, EveryNameOfAHardLinkedFileSharesItsLock) {
+// A second hard link is the same file under a lock of its own name. Replaced by rename, each name then
+// holds a whole file; written in place, a save through the other name would not wait for the write nor see
+// its record, so a file that can only be written in place is not, while it has other names.
+TEST(SaveLock, AFileWithOtherNamesIsNeverWrittenInPlace) {
     TempDir Dir;
     const std::string Path = Dir / "opts.inc";
     WriteAll(Path, "old content");
     fs::create_hard_link(Path, Dir / "other.inc");
+    SetFileFaultHook([](FileStep Step, const std::string&) { return Step == FileStep::Owner; });
+    ReplaceResult Result;
     {
         SaveLock Writer(Path);
-        EXPECT_NE(ErrorOf([&] { SaveLock Second(Dir / "other.inc", 50ms); }), "");
-        ASSERT_TRUE(Writer.Begin("old content", "new text"));
-        WriteAll(Path, "new textent"); // killed half way
+        Result = ReplaceFileContent(Path, "new text", 0666, &Writer);
     }
-    EXPECT_TRUE(LeftHalfWritten(Dir / "other.inc"));
+    SetFileFaultHook(nullptr);
+    EXPECT_EQ(Result.Status, ReplaceStatus::SharedInPlace);
+    EXPECT_EQ(ReadAll(Dir / "other.inc"), "old content");
+    EXPECT_EQ(ReadAll(Path), "old content");
+    EXPECT_FALSE(fs::exists(Path + ".lock"));
 }
 
 // Anyone may put a file at the lock's name in a shared folder; its record is not the user's to obey.
@@ -191,12 +228,15 @@ TEST(SaveLock, AnInPlaceWriteLeavesAFileAtTheLocksNameAlone) {
     const std::string Path = Dir / "opts.inc";
     WriteAll(Path, "old");
     WriteAll(Path + ".lock", "{$define SomeoneElses}\n");
-    SetFileFaultHook([](FileStep Step, const std::string&) { return Step == FileStep::Owner; });
     {
         SaveLock Lock(Path);
-        EXPECT_TRUE(ReplaceFileContent(Path, "new", 0666, &Lock));
+        EXPECT_TRUE(
+            ReplaceFileContent(Path, "new", 0666, &Lock)); // by rename: the lock's file is only locked
+        // In place, the write could not be recorded there.
+        SetFileFaultHook([](FileStep Step, const std::string&) { return Step == FileStep::Owner; });
+        EXPECT_EQ(ReplaceFileContent(Path, "newer", 0666, &Lock).Status, ReplaceStatus::NotRecorded);
+        SetFileFaultHook(nullptr);
     }
-    SetFileFaultHook(nullptr);
     EXPECT_EQ(ReadAll(Path), "new");
     ASSERT_TRUE(fs::exists(Path + ".lock"));
     EXPECT_EQ(ReadAll(Path + ".lock"), "{$define SomeoneElses}\n");
