@@ -1,6 +1,7 @@
 #include "cli/CliArguments.h"
 
 #include <algorithm>
+#include <istream>
 #include <map>
 
 const char* const CliUsage =
@@ -12,17 +13,26 @@ const char* const CliUsage =
     "  get FILE NAME...          on or off for each name\n"
     "  describe FILE NAME        the comment that describes the option\n"
     "  set FILE NAME=on|off...   switch options and save the file\n"
+    "  set FILE -                the same with NAME=on|off lines from standard input\n"
     "  enable FILE NAME...       the same as NAME=on for each name\n"
     "  disable FILE NAME...      the same as NAME=off for each name\n"
+    "  reset FILE [NAME...]      put the options (all without names) back to the default copy's state\n"
     "  restore FILE              put the default copy (.def) back over the file\n"
     "\n"
     "Options:\n"
-    "  --json                    list: print one JSON array of objects\n"
-    "  --force                   set, enable, disable: save even when nothing changes\n"
+    "  --json                    list, get: print one JSON array of objects\n"
+    "  --changed                 list: only the options whose state differs from the default copy\n"
+    "  --dry-run                 set, enable, disable, reset, restore: print the change as a\n"
+    "                            unified diff and write nothing\n"
+    "  --force                   set, enable, disable, reset: save even when nothing changes\n"
     "  --groups \"A Options,B Options\"\n"
-    "                            the group headings to look for, in order\n"
+    "                            the group headings to look for, in order (\"A,B\" as list prints\n"
+    "                            them does too)\n"
     "  --delimiter TEXT          the text that ends the last group\n"
-    "  --help, --version\n"
+    "  --no-settings             ignore the editor's settings file: the default groups\n"
+    "  -q, --quiet               no messages when the command succeeds\n"
+    "  -v, --verbose             tell which settings file and which groups were used\n"
+    "  -h, --help, --version\n"
     "\n"
     "Without --groups and --delimiter the editor's settings file gives them, or the\n"
     "defaults. Saving keeps a one-time default copy (.def) and a fresh backup (.bak)\n"
@@ -65,17 +75,21 @@ std::pair<std::string, bool> NameAndState(const std::string& Text) {
     return {Text.substr(0, Equals), State == "on"};
 }
 
-void AddState(CliRequest& Request, std::pair<std::string, bool> State) {
-    for (const auto& [Name, Enabled] : Request.States)
+void AddState(std::vector<std::pair<std::string, bool>>& States, std::pair<std::string, bool> State) {
+    for (const auto& [Name, Enabled] : States)
         if (Name == State.first && Enabled != State.second)
             throw UsageError("\"" + Name + "\" is asked to be both on and off");
-    Request.States.push_back(std::move(State));
+    States.push_back(std::move(State));
 }
 
 const std::map<std::string, CliCommand> Commands{
-    {"list", CliCommand::List},      {"get", CliCommand::Get},    {"describe", CliCommand::Describe},
-    {"set", CliCommand::Set},        {"enable", CliCommand::Set}, {"disable", CliCommand::Set},
-    {"restore", CliCommand::Restore}};
+    {"list", CliCommand::List},       {"get", CliCommand::Get},    {"describe", CliCommand::Describe},
+    {"set", CliCommand::Set},         {"enable", CliCommand::Set}, {"disable", CliCommand::Set},
+    {"restore", CliCommand::Restore}, {"reset", CliCommand::Reset}};
+
+bool Saves(CliCommand Command) {
+    return Command == CliCommand::Set || Command == CliCommand::Reset;
+}
 
 } // namespace
 
@@ -113,6 +127,16 @@ CliRequest ParseArguments(const std::vector<std::string>& Args) {
             Flag(Request.Json);
         else if (Option == "--force")
             Flag(Request.Force);
+        else if (Option == "--dry-run")
+            Flag(Request.DryRun);
+        else if (Option == "--changed")
+            Flag(Request.Changed);
+        else if (Option == "--quiet" || Option == "-q")
+            Flag(Request.Quiet);
+        else if (Option == "--verbose" || Option == "-v")
+            Flag(Request.Verbose);
+        else if (Option == "--no-settings")
+            Flag(Request.NoSettings);
         else if (Option == "--groups")
             Request.Groups = GroupList(Value());
         else if (Option == "--delimiter")
@@ -137,11 +161,20 @@ CliRequest ParseArguments(const std::vector<std::string>& Args) {
     Request.File = Words[1];
     const std::vector<std::string> Rest(Words.begin() + 2, Words.end());
 
-    if (Request.Json && Request.Command != CliCommand::List)
-        throw UsageError("--json belongs to list");
-    if (Request.Force && Request.Command != CliCommand::Set)
-        throw UsageError("--force belongs to set, enable and disable");
+    if (Request.Json && Request.Command != CliCommand::List && Request.Command != CliCommand::Get)
+        throw UsageError("--json belongs to list and get");
+    if (Request.Changed && Request.Command != CliCommand::List)
+        throw UsageError("--changed belongs to list");
+    if (Request.Force && !Saves(Request.Command))
+        throw UsageError("--force belongs to set, enable, disable and reset");
+    if (Request.DryRun && !Saves(Request.Command) && Request.Command != CliCommand::Restore)
+        throw UsageError("--dry-run belongs to set, enable, disable, reset and restore");
+    if (Request.Quiet && Request.Verbose)
+        throw UsageError("--quiet and --verbose ask for opposite things");
     switch (Request.Command) {
+    case CliCommand::Reset:
+        Request.Names = Rest;
+        break;
     case CliCommand::List:
     case CliCommand::Restore:
         if (!Rest.empty())
@@ -160,12 +193,38 @@ CliRequest ParseArguments(const std::vector<std::string>& Args) {
     case CliCommand::Set:
         if (Rest.empty())
             throw UsageError(Word + " needs at least one option name");
+        if (Word == "set" && Rest.front() == "-") {
+            if (Rest.size() > 1)
+                throw UsageError("set FILE - takes its states from standard input only");
+            Request.StatesFromInput = true;
+            break;
+        }
         for (const std::string& Name : Rest)
-            AddState(Request, Word == "set" ? NameAndState(Name) : std::pair(Name, Word == "enable"));
+            AddState(Request.States, Word == "set" ? NameAndState(Name) : std::pair(Name, Word == "enable"));
         break;
     case CliCommand::Help:
     case CliCommand::Version:
         break;
     }
     return Request;
+}
+
+std::vector<std::pair<std::string, bool>> ParseProfile(std::istream& In) {
+    std::vector<std::pair<std::string, bool>> States;
+    std::string Line;
+    for (int Number = 1; std::getline(In, Line); ++Number) {
+        if (!Line.empty() && Line.back() == '\r')
+            Line.pop_back();
+        const std::string Text = Trimmed(Line);
+        if (Text.empty() || Text.front() == '#')
+            continue;
+        try {
+            AddState(States, NameAndState(Text));
+        } catch (const UsageError& E) {
+            throw UsageError("standard input, line " + std::to_string(Number) + ": " + E.what());
+        }
+    }
+    if (States.empty())
+        throw UsageError("standard input holds no NAME=on or NAME=off line");
+    return States;
 }

@@ -2,17 +2,20 @@
 
 #include "app/FileActions.h"
 #include "cli/CliArguments.h"
+#include "cli/CliFile.h"
+#include "cli/UnifiedDiff.h"
 #include "model/Exception.h"
 #include "model/OptionsDocument.h"
 #include "platform/DisplayText.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "platform/SaveLock.h"
-#include "platform/Settings.h"
 
 #include <QString>
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string_view>
@@ -23,14 +26,19 @@
 
 namespace {
 
-const char* const Program = "corvala-options-cli";
-
-// A message meant for a box, for a terminal: plain line breaks, and the "." the error box adds.
-std::string TerminalText(std::string Text, bool IsError) {
+// A message meant for a box, for a terminal: on one line, and with the "." the error box adds.
+std::string TerminalText(const std::string& Text, bool IsError) {
     std::string Plain;
-    for (std::size_t I = 0; I < Text.size(); ++I)
-        if (!(Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n'))
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        if (Text.compare(I, 2, "\r\n") != 0) {
             Plain += Text[I];
+            continue;
+        }
+        while (Text.compare(I + 1, 3, "\n\r\n") == 0)
+            I += 2;
+        ++I;
+        Plain += ' ';
+    }
     if (IsError && !Plain.empty() && static_cast<unsigned char>(Plain.back()) > '.')
         Plain += '.';
     return Plain;
@@ -67,77 +75,68 @@ std::string Quoted(const std::string& Text) {
     return "\"" + Text + "\"";
 }
 
+// The file's name as a shell reads it back.
+std::string ShellWord(const std::string& Text) {
+    const bool Plain = !Text.empty() && std::ranges::all_of(Text, [](char C) {
+        return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') ||
+               std::string_view("_-./+,:=@").find(C) != std::string_view::npos;
+    });
+    if (Plain)
+        return Text;
+    std::string Word = "'";
+    for (const char C : Text)
+        Word += C == '\'' ? std::string("'\\''") : std::string(1, C);
+    return Word + "'";
+}
+
+// The window's way back from the first save is its Restore setting; the tool's is its restore command.
+std::string ToolWording(std::string Text, const std::string& File) {
+    const std::size_t Hint = Text.find("\r\nUse the Restore Options setting");
+    if (Hint != std::string::npos)
+        Text = Text.substr(0, Hint) + " To go back to it: " + CliProgram + " restore " + ShellWord(File);
+    return Text;
+}
+
 // Information goes to the terminal. Nobody is asked anything: the answer is set for the command
 // beforehand.
 class TerminalPrompts : public FilePrompts {
 public:
-    TerminalPrompts(std::ostream& Err, bool Answer) : FErr(Err), FAnswer(Answer) {}
+    TerminalPrompts(std::ostream& Err, const std::string& File, bool Answer)
+        : FErr(Err), FFile(File), FAnswer(Answer) {}
     void Information(const QString& Text) override {
-        FErr << Program << ": " << TerminalText(Text.toStdString(), false) << '\n';
+        Say(FErr, FFile) << TerminalText(ToolWording(Text.toStdString(), FFile), false) << '\n';
     }
     bool Question(const QString&, bool) override { return FAnswer; }
 
 private:
     std::ostream& FErr;
+    const std::string& FFile;
     bool FAnswer;
 };
 
-// One row of an option page: what the window would show for it.
-struct Row {
-    const std::string* Group;
-    TOptionEntry Option;
-    bool Enabled;
-};
+void TellGroups(const CliRequest& Request, const LoadedFile& File, std::ostream& Err) {
+    if (!Request.Verbose)
+        return;
+    std::string Groups;
+    for (const std::string& Group : File.Groups().GroupList)
+        Groups += (Groups.empty() ? "" : ",") + Group;
+    Say(Err, File.Path()) << "groups: " << Groups << "; delimiter: " << File.Groups().Delimiter << '\n';
+}
 
-// The file loaded and scanned the way the window does it, with its rows in page and row order.
-class LoadedFile {
-public:
-    explicit LoadedFile(const CliRequest& Request, SaveLock* Held = nullptr) : FDocument(FRegistry) {
-        TGroupSettings Groups = StoredGroupSettings();
-        if (Request.Groups)
-            Groups.GroupList = *Request.Groups;
-        if (Request.Delimiter)
-            Groups.Delimiter = *Request.Delimiter;
-        LoadOptionsFile(FDocument, Request.File, Groups, Held);
-        FRegistry.GetGroupNames(FGroupNames);
-        for (const std::string& Group : FGroupNames) {
-            TOptionList Options;
-            FDocument.GetGroupOptions(Group, Options);
-            for (TOptionEntry& Option : Options) {
-                const bool Enabled = FDocument.IsOptionEnabled(Option.Name, Option.IsNested());
-                FRows.push_back({&Group, std::move(Option), Enabled});
-            }
-        }
-    }
+std::unique_ptr<LoadedFile> Load(const CliRequest& Request, std::ostream& Err, SaveLock* Held = nullptr) {
+    auto File = std::make_unique<LoadedFile>(Request.File, RequestedGroups(Request, Err),
+                                             Request.Groups.has_value(), Held);
+    TellGroups(Request, *File, Err);
+    return File;
+}
 
-    OptionsDocument& Document() { return FDocument; }
-    const std::vector<Row>& Rows() const { return FRows; }
-
-    // The first row of the option, as the window's first page with it shows it; nullptr when none.
-    const Row* Find(const std::string& Name) const {
-        for (const Row& R : FRows)
-            if (R.Option.Name == Name)
-                return &R;
-        return nullptr;
-    }
-
-    // Every name that no row has, reported; true when there was none.
-    bool AllKnown(const std::vector<std::string>& Names, const std::string& File, std::ostream& Err) const {
-        bool Known = true;
-        for (const std::string& Name : Names)
-            if (!Find(Name)) {
-                Err << Program << ": " << File << ": no option named " << Quoted(Name) << " in any group\n";
-                Known = false;
-            }
-        return Known;
-    }
-
-private:
-    TOptionsManager FRegistry;
-    OptionsDocument FDocument;
-    std::vector<std::string> FGroupNames;
-    std::vector<Row> FRows;
-};
+// The default copy beside the file, scanned with the same groups.
+LoadedFile LoadDefaultCopy(const LoadedFile& File) {
+    const std::string Path = ChangeFileExt(File.Path(), ".def");
+    if (!FileExists(Path))
+        throw Exception("There is no default copy \"" + Path + "\" to compare with: the first save makes it");
+    return LoadedFile(Path, File.Groups(), false);
+}
 
 std::string JsonString(const std::string& Bytes) {
     const QByteArray Text = DisplayText(Bytes).toUtf8();
@@ -156,46 +155,86 @@ std::string JsonString(const std::string& Bytes) {
     return Json + "\"";
 }
 
-int List(const CliRequest& Request, std::ostream& Out, bool Terminal) {
-    const LoadedFile File(Request);
+std::string Description(const OptionsDocument& Document, const TOptionEntry& Option) {
+    std::vector<std::string> Lines;
+    Document.GetOptionDescription(Option.Name, Lines, Option.IsNested());
+    std::string Text;
+    for (const std::string& Line : Lines)
+        Text += (Text.empty() ? "" : "\n") + Line;
+    return Text;
+}
+
+// The rows picked from File, as text lines or as one JSON array.
+void PrintRows(const CliRequest& Request, const LoadedFile& File, const std::vector<const Row*>& Picked,
+               std::ostream& Out, bool Terminal) {
     if (!Request.Json) {
-        for (const Row& R : File.Rows())
-            Out << Shown(*R.Group, Terminal) << '\t' << Shown(R.Option.Name, Terminal) << '\t'
-                << (R.Option.IsNested() ? "nested" : "-") << '\t' << (R.Enabled ? "on" : "off") << '\n';
-        return 0;
+        for (const Row* R : Picked)
+            Out << Shown(*R->Group, Terminal) << '\t' << Shown(R->Option.Name, Terminal) << '\t'
+                << (R->Option.IsNested() ? "nested" : "-") << '\t' << (R->Enabled ? "on" : "off") << '\n';
+        return;
     }
+    const DefineLineIndex Lines(File.Document().Buffer());
+    const std::vector<const Row*> Parents = File.Parents();
     Out << '[';
     const char* Separator = "\n";
-    for (const Row& R : File.Rows()) {
-        Out << Separator << "  {\"group\": " << JsonString(*R.Group)
-            << ", \"name\": " << JsonString(R.Option.Name)
-            << ", \"nested\": " << (R.Option.IsNested() ? "true" : "false")
-            << ", \"enabled\": " << (R.Enabled ? "true" : "false") << '}';
+    for (const Row* R : Picked) {
+        const Row* Parent = Parents[static_cast<std::size_t>(R - File.Rows().data())];
+        const int Line = Lines.Find(R->Option.Name, R->Option.IsNested());
+        Out << Separator << "  {\"group\": " << JsonString(*R->Group)
+            << ", \"name\": " << JsonString(R->Option.Name)
+            << ", \"nested\": " << (R->Option.IsNested() ? "true" : "false")
+            << ", \"enabled\": " << (R->Enabled ? "true" : "false")
+            << ", \"parent\": " << (Parent ? JsonString(Parent->Option.Name) : "null") << ", \"line\": ";
+        if (Line >= 0)
+            Out << Line + 1;
+        else
+            Out << "null";
+        Out << ", \"description\": " << JsonString(Description(File.Document(), R->Option)) << '}';
         Separator = ",\n";
     }
-    Out << (File.Rows().empty() ? "]\n" : "\n]\n");
+    Out << (Picked.empty() ? "]\n" : "\n]\n");
+}
+
+int List(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool Terminal) {
+    const auto Loaded = Load(Request, Err);
+    const LoadedFile& File = *Loaded;
+    std::vector<const Row*> Picked;
+    if (Request.Changed) {
+        const LoadedFile Default = LoadDefaultCopy(File);
+        for (const Row& R : File.Rows())
+            if (const Row* Was = Default.Find(R.Option.Name); Was && Was->Enabled != R.Enabled)
+                Picked.push_back(&R);
+    } else {
+        for (const Row& R : File.Rows())
+            Picked.push_back(&R);
+    }
+    PrintRows(Request, File, Picked, Out, Terminal);
     return 0;
 }
 
-int Get(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
-    const LoadedFile File(Request);
-    if (!File.AllKnown(Request.Names, Request.File, Err))
+int Get(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool Terminal) {
+    const auto Loaded = Load(Request, Err);
+    const LoadedFile& File = *Loaded;
+    if (!File.AllKnown(Request.Names, Err))
         return 1;
+    if (Request.Json) {
+        std::vector<const Row*> Picked;
+        for (const std::string& Name : Request.Names)
+            Picked.push_back(File.Find(Name));
+        PrintRows(Request, File, Picked, Out, Terminal);
+        return 0;
+    }
     for (const std::string& Name : Request.Names)
         Out << (File.Find(Name)->Enabled ? "on" : "off") << '\n';
     return 0;
 }
 
 int Describe(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool Terminal) {
-    LoadedFile File(Request);
-    if (!File.AllKnown(Request.Names, Request.File, Err))
+    const auto Loaded = Load(Request, Err);
+    const LoadedFile& File = *Loaded;
+    if (!File.AllKnown(Request.Names, Err))
         return 1;
-    const TOptionEntry& Option = File.Find(Request.Names.front())->Option;
-    std::vector<std::string> Lines;
-    File.Document().GetOptionDescription(Option.Name, Lines, Option.IsNested());
-    std::string Text;
-    for (const std::string& Line : Lines)
-        Text += (Text.empty() ? "" : "\n") + Line;
+    const std::string Text = Description(File.Document(), File.Find(Request.Names.front())->Option);
     if (Text.empty())
         return 0;
     // The line breaks are the tool's own: the comment's lines hold none.
@@ -204,72 +243,120 @@ int Describe(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bo
     return 0;
 }
 
-int Set(const CliRequest& Request, std::ostream& Err) {
-    // Taken before the file is read, so that another writer's change is part of what this one starts from.
-    SaveLock Lock(Request.File);
-    LoadedFile File(Request, &Lock);
-    std::vector<std::string> Names;
-    for (const auto& State : Request.States)
-        Names.push_back(State.first);
-    if (!File.AllKnown(Names, Request.File, Err))
-        return 1;
+using States = std::vector<std::pair<std::string, bool>>;
 
-    // Every row as the window would write it back: the state it was loaded with, or the one asked for.
-    std::vector<bool> States;
+// The states reset asks for: the default copy's, for the names given or for every option it has.
+bool ResetStates(const CliRequest& Request, const LoadedFile& File, States& Wanted, std::ostream& Err) {
+    const LoadedFile Default = LoadDefaultCopy(File);
+    if (!File.AllKnown(Request.Names, Err))
+        return false;
+    bool Known = true;
+    for (const std::string& Name : Request.Names) {
+        const Row* Was = Default.Find(File.Find(Name)->Option.Name);
+        if (!Was) {
+            Say(Err, File.Path()) << "\"" << Name << "\" is not in the default copy\n";
+            Known = false;
+        } else {
+            Wanted.emplace_back(Name, Was->Enabled);
+        }
+    }
+    if (Request.Names.empty())
+        for (const Row& R : File.Rows())
+            if (const Row* Was = Default.Find(R.Option.Name))
+                Wanted.emplace_back(R.Option.Name, Was->Enabled);
+    return Known;
+}
+
+// set, enable, disable and reset: every row's state as the window would write it back, saved or shown.
+int Switch(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
+    // Taken before the file is read, so that another writer's change is part of what this one starts from.
+    std::optional<SaveLock> Lock;
+    if (!Request.DryRun)
+        Lock.emplace(Request.File);
+    const std::unique_ptr<LoadedFile> Loaded = Load(Request, Err, Lock ? &*Lock : nullptr);
+    LoadedFile& File = *Loaded;
+    States Wanted = Request.States;
+    if (Request.Command == CliCommand::Reset) {
+        if (!ResetStates(Request, File, Wanted, Err))
+            return 1;
+    } else {
+        std::vector<std::string> Names;
+        for (const auto& State : Wanted)
+            Names.push_back(State.first);
+        if (!File.AllKnown(Names, Err))
+            return 1;
+    }
+    // Names as the file has them: a name may have been given in its displayed form.
+    for (auto& State : Wanted)
+        State.first = File.Find(State.first)->Option.Name;
+
+    std::vector<bool> Rows;
     bool Changes = false;
     for (const Row& R : File.Rows()) {
         bool State = R.Enabled;
-        for (const auto& [Name, Wanted] : Request.States)
+        for (const auto& [Name, Enabled] : Wanted)
             if (Name == R.Option.Name) {
-                State = Wanted;
+                State = Enabled;
                 Changes = Changes || State != R.Enabled;
             }
-        States.push_back(State);
+        Rows.push_back(State);
     }
     // Told once per option, however many groups list it.
     bool Possible = true;
-    for (const auto& State : Request.States) {
+    for (const auto& State : Wanted) {
         const std::string& Name = State.first;
         const bool Stuck = std::ranges::any_of(File.Rows(), [&](const Row& R) {
             return R.Option.Name == Name && !File.Document().CanSetOptionState(Name, R.Option.IsNested());
         });
         if (Stuck)
-            Err << Program << ": " << Request.File << ": the define line of " << Quoted(Name)
-                << " cannot be rewritten\n";
+            Say(Err, Request.File) << "the define line of " << Quoted(Name) << " cannot be rewritten\n";
         Possible = Possible && !Stuck;
     }
     if (!Possible)
         return 1;
     if (!Changes && !Request.Force) {
-        for (const auto& [Name, Wanted] : Request.States)
-            Err << Program << ": " << Request.File << ": " << Quoted(Name) << " is already "
-                << (Wanted ? "on" : "off") << '\n';
-        Err << Program << ": " << Request.File << ": nothing to change, nothing written\n";
+        if (Request.Command != CliCommand::Reset)
+            for (const auto& [Name, Enabled] : Wanted)
+                Say(Err, Request.File) << Quoted(Name) << " is already " << (Enabled ? "on" : "off") << '\n';
+        Say(Err, Request.File) << "nothing to change, nothing written\n";
         return 0;
     }
 
-    // Another program's change is never overwritten from a script: nobody is there to look at it.
-    TerminalPrompts Prompts(Err, false);
     const auto WriteRows = [&](OptionsDocument& Document) {
         for (std::size_t I = 0; I < File.Rows().size(); ++I)
-            Document.SetOptionState(File.Rows()[I].Option.Name, States[I], File.Rows()[I].Option.IsNested());
+            Document.SetOptionState(File.Rows()[I].Option.Name, Rows[I], File.Rows()[I].Option.IsNested());
     };
-    if (!SaveOptionsFile(File.Document(), Request.File, Prompts, WriteRows, &Lock)) {
-        Err << Program << ": " << Request.File
-            << ": the file was changed by another program while it was being saved; that change is kept "
-               "and nothing was written. Run the command again to apply it to the new content\n";
+    if (Request.DryRun) {
+        WriteRows(File.Document());
+        Out << UnifiedDiff(File.Document().LastKnownText(), File.Document().BytesToWrite(), Request.File,
+                           Request.File);
+        return 0;
+    }
+    // Another program's change is never overwritten from a script: nobody is there to look at it.
+    TerminalPrompts Prompts(Err, Request.File, false);
+    if (!SaveOptionsFile(File.Document(), Request.File, Prompts, WriteRows, &*Lock)) {
+        Say(Err, Request.File)
+            << "the file was changed by another program while it was being saved; that change is kept and "
+               "nothing was written. Run the command again to apply it to the new content\n";
         return 1;
     }
     return 0;
 }
 
-int Restore(const CliRequest& Request, std::ostream& Err) {
+int Restore(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
     const std::string DefaultCopy = ChangeFileExt(Request.File, ".def");
-    TerminalPrompts Prompts(Err, true);
+    if (Request.DryRun) {
+        if (!FileExists(DefaultCopy))
+            throw Exception("Failed to restore the default options file.\r\n" + Quoted(DefaultCopy) +
+                            ": No such file or directory");
+        const std::string Current = FileExists(Request.File) ? ReadFileBytes(Request.File) : std::string();
+        Out << UnifiedDiff(Current, ReadFileBytes(DefaultCopy), Request.File, Request.File);
+        return 0;
+    }
+    TerminalPrompts Prompts(Err, Request.File, true);
     const bool Replacing = FileExists(Request.File);
     RestoreOptionsFile(Request.File, Prompts);
-    Err << Program << ": " << Request.File << ": the default copy " << Quoted(DefaultCopy)
-        << " has been put back";
+    Say(Err, Request.File) << "the default copy " << Quoted(DefaultCopy) << " has been put back";
     if (Replacing)
         Err << "; what it replaced is in " << Quoted(ChangeFileExt(Request.File, ".bak"));
     Err << '\n';
@@ -282,38 +369,48 @@ int Run(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool Te
         Out << CliUsage;
         return 0;
     case CliCommand::Version:
-        Out << Program << " (Corvala Options) " << CORVALA_VERSION << '\n';
+        Out << CliProgram << " (Corvala Options) " << CORVALA_VERSION << '\n';
         return 0;
     case CliCommand::List:
-        return List(Request, Out, Terminal);
+        return List(Request, Out, Err, Terminal);
     case CliCommand::Get:
-        return Get(Request, Out, Err);
+        return Get(Request, Out, Err, Terminal);
     case CliCommand::Describe:
         return Describe(Request, Out, Err, Terminal);
     case CliCommand::Set:
-        return Set(Request, Err);
+    case CliCommand::Reset:
+        return Switch(Request, Out, Err);
     case CliCommand::Restore:
-        return Restore(Request, Err);
+        return Restore(Request, Out, Err);
     }
     return 2;
 }
 
-int RunRequest(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, bool Terminal) {
+// A message that begins with the file's name needs it no second time.
+std::string WithoutTheName(const std::string& Text, const std::string& File) {
+    const std::string CannotOpen = "Cannot open file \"" + File + "\". ";
+    if (Text.rfind(CannotOpen, 0) == 0)
+        return "Cannot open the file: " + Text.substr(CannotOpen.size());
+    return Text;
+}
+
+int RunRequest(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, bool Terminal,
+               bool& Quiet) {
     CliRequest Request;
     try {
         Request = ParseArguments(Args);
+        if (Request.StatesFromInput)
+            Request.States = ParseProfile(std::cin);
     } catch (const UsageError& E) {
-        Err << Program << ": " << E.what() << "\nTry '" << Program << " --help' for more information.\n";
+        Err << CliProgram << ": " << E.what() << "\nTry '" << CliProgram
+            << " --help' for more information.\n";
         return 2;
     }
+    Quiet = Request.Quiet;
     try {
         return Run(Request, Out, Err, Terminal);
     } catch (const std::exception& E) {
-        // A message that names the file already needs no second mention of it in front.
-        const std::string Text = E.what();
-        const bool Named = Text.find('"' + Request.File + '"') != std::string::npos;
-        Err << Program << ": " << (Named ? std::string() : Request.File + ": ") << TerminalText(Text, true)
-            << '\n';
+        Say(Err, Request.File) << TerminalText(WithoutTheName(E.what(), Request.File), true) << '\n';
         return 1;
     }
 }
@@ -323,7 +420,10 @@ int RunRequest(const std::vector<std::string>& Args, std::ostream& Out, std::ost
 int RunOptionsCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err,
                   bool OutIsTerminal) {
     std::ostringstream Messages;
-    const int Status = RunRequest(Args, Out, Messages, OutIsTerminal);
+    bool Quiet = false;
+    const int Status = RunRequest(Args, Out, Messages, OutIsTerminal, Quiet);
+    if (Quiet && Status == 0)
+        return Status;
     // Messages name files and options as the user or the file gave them.
     Err << Escaped(Messages.str(), "\t\n");
     return Status;

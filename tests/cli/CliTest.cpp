@@ -1,7 +1,9 @@
 #include "TestSupport.h"
+#include "cli/CliArguments.h"
 #include "cli/OptionsCli.h"
 #include "platform/FileIo.h"
 
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
@@ -92,9 +94,11 @@ std::string ReadToEnd(int Fd) {
 // Runs the real program in Folder with its own configuration folder; Unprivileged drops root's right
 // to write anywhere, so that a folder's permission bits hold for it too.
 Result RunTool(const std::vector<std::string>& Args, const std::filesystem::path& Folder,
-               const std::filesystem::path& Config, bool Unprivileged, Sink To = Sink::File) {
+               const std::filesystem::path& Config, bool Unprivileged, Sink To = Sink::File,
+               const std::string& Input = "") {
     const TempDir Capture;
-    const std::string OutPath = Capture / "out", ErrPath = Capture / "err";
+    const std::string OutPath = Capture / "out", ErrPath = Capture / "err", InPath = Capture / "in";
+    WriteAll(InPath, Input);
     std::vector<std::string> Words{CORVALA_CLI};
     Words.insert(Words.end(), Args.begin(), Args.end());
     std::vector<char*> Argv;
@@ -116,8 +120,9 @@ Result RunTool(const std::vector<std::string>& Args, const std::filesystem::path
         const int Out =
             To == Sink::File ? ::open(OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666) : Writer;
         const int Err = ::open(ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (Out < 0 || Err < 0 || ::dup2(Out, 1) < 0 || ::dup2(Err, 2) < 0 || ::chdir(Folder.c_str()) != 0 ||
-            ::setenv("XDG_CONFIG_HOME", Config.c_str(), 1) != 0)
+        const int In = ::open(InPath.c_str(), O_RDONLY);
+        if (Out < 0 || Err < 0 || In < 0 || ::dup2(Out, 1) < 0 || ::dup2(Err, 2) < 0 || ::dup2(In, 0) < 0 ||
+            ::chdir(Folder.c_str()) != 0 || ::setenv("XDG_CONFIG_HOME", Config.c_str(), 1) != 0)
             ::_exit(126);
         if (Reader >= 0)
             ::close(Reader);
@@ -146,6 +151,8 @@ struct CliCase {
     int Exit = 0;
     std::string Out = {}; // all of standard output, or a part of it with OutIsPart
     std::string Err = {}; // a part of standard error
+    bool Silent = false;  // nothing at all on standard error
+    std::string Input = {};
     After Files = After::Kept;
     std::vector<std::pair<std::string, std::string>> Edits = {}; // what Save changes in the file
     bool CrLf = false;
@@ -163,17 +170,27 @@ const std::string Listed = "Miscellaneous\tApart\t-\ton\n"
                            "Miscellaneous\tRoundPages\tnested\toff\n"
                            "Debugging\tFill\t-\ton\n"
                            "Debugging\tTrace\t-\toff\n";
+const std::string JsonRoundPages =
+    "  {\"group\": \"Miscellaneous\", \"name\": \"RoundPages\", \"nested\": true, "
+    "\"enabled\": false, \"parent\": \"Round\", \"line\": 13, \"description\": "
+    "\"Round to whole pages instead.\"}";
 const std::string Json =
     "[\n"
-    "  {\"group\": \"Miscellaneous\", \"name\": \"Apart\", \"nested\": false, \"enabled\": true},\n"
-    "  {\"group\": \"Miscellaneous\", \"name\": \"Round\", \"nested\": false, \"enabled\": false},\n"
-    "  {\"group\": \"Miscellaneous\", \"name\": \"RoundPages\", \"nested\": true, \"enabled\": false},\n"
-    "  {\"group\": \"Debugging\", \"name\": \"Fill\", \"nested\": false, \"enabled\": true},\n"
-    "  {\"group\": \"Debugging\", \"name\": \"Trace\", \"nested\": false, \"enabled\": false}\n"
+    "  {\"group\": \"Miscellaneous\", \"name\": \"Apart\", \"nested\": false, \"enabled\": true, "
+    "\"parent\": null, \"line\": 6, \"description\": \"Keep the bookkeeping apart from user data.\"},\n"
+    "  {\"group\": \"Miscellaneous\", \"name\": \"Round\", \"nested\": false, \"enabled\": false, "
+    "\"parent\": null, \"line\": 10, \"description\": \"Round requests up to sixteen "
+    "bytes.\\u000aWastes a little space.\"},\n" +
+    JsonRoundPages +
+    ",\n"
+    "  {\"group\": \"Debugging\", \"name\": \"Fill\", \"nested\": false, \"enabled\": true, "
+    "\"parent\": null, \"line\": 18, \"description\": \"Fill freed blocks with a pattern.\"},\n"
+    "  {\"group\": \"Debugging\", \"name\": \"Trace\", \"nested\": false, \"enabled\": false, "
+    "\"parent\": null, \"line\": 21, \"description\": \"Trace every call\"}\n"
     "]\n";
 const std::string OnlyDebugging =
     "[OptionName]\nDebugging Options=\n[Delimiter]\nText=---Option Grouping---\n";
-const std::string Updated = "corvala-options-cli: Your Corvala options file has been updated\n";
+const std::string Updated = "Corvala Options.inc: Your Corvala options file has been updated\n";
 const std::pair<std::string, std::string> RoundOn{"{.$define Round}", "{$define Round}"};
 // A group, an option and a comment holding control characters, tabs among them, and a C1 control in
 // UTF-8 and one in Latin-1.
@@ -186,18 +203,20 @@ const CliCase Cases[] = {
     {.Label = "ListInPageOrder", .Args = {"list", "@"}, .Out = Listed},
     {.Label = "ListJsonOfCrLfFile", .Args = {"list", "--json", "@"}, .Out = Json, .CrLf = true},
     {.Label = "JsonEscapesAndDecodesNames",
-     .Args = {"list", "--json", "--groups", "Debugging Options", "@"},
+     .Args = {"get", "--json", "@", "Say\"Hi\\There", "{$define\tTab", "Caf\xc3\xa9"},
      .Out = "[\n"
-            "  {\"group\": \"Debugging\", \"name\": \"Fill\", \"nested\": false, \"enabled\": true},\n"
-            "  {\"group\": \"Debugging\", \"name\": \"Trace\", \"nested\": false, \"enabled\": false},\n"
             "  {\"group\": \"Debugging\", \"name\": \"Say\\\"Hi\\\\There\", \"nested\": false, \"enabled\": "
-            "true},\n"
+            "true, "
+            "\"parent\": null, \"line\": 24, \"description\": \"Hi\\\"\\u0009there\"},\n"
             "  {\"group\": \"Debugging\", \"name\": \"{$define\\u0009Tab\", \"nested\": false, \"enabled\": "
-            "true},\n"
-            "  {\"group\": \"Debugging\", \"name\": \"Caf\xc3\xa9\", \"nested\": false, \"enabled\": false}\n"
+            "true, "
+            "\"parent\": null, \"line\": 25, \"description\": \"\"},\n"
+            "  {\"group\": \"Debugging\", \"name\": \"Caf\xc3\xa9\", \"nested\": false, \"enabled\": false, "
+            "\"parent\": null, \"line\": 26, \"description\": \"\"}\n"
             "]\n",
-     .FixtureEdits = {{"{The end.}",
-                       "{$define Say\"Hi\\There}\n{$define\tTab}\n{.$define Caf\xe9}\n{The end.}"}}},
+     .FixtureEdits =
+         {{"{The end.}",
+           "{Hi\"\tthere}\n{$define Say\"Hi\\There}\n{$define\tTab}\n{.$define Caf\xe9}\n{The end.}"}}},
     {.Label = "ListFromTheSettingsGroups",
      .Args = {"list", "@"},
      .Out = "Debugging\tFill\t-\ton\nDebugging\tTrace\t-\toff\n",
@@ -222,7 +241,7 @@ const CliCase Cases[] = {
     {.Label = "GetOfMissingFile",
      .Args = {"get", "Missing.inc", "Apart"},
      .Exit = 1,
-     .Err = "Cannot open file \"Missing.inc\". No such file."},
+     .Err = "corvala-options-cli: Missing.inc: Cannot open the file: No such file.\n"},
     {.Label = "DescribeJoinsTheCommentLines",
      .Args = {"describe", "@", "Round"},
      .Out = "Round requests up to sixteen bytes.\nWastes a little space.\n",
@@ -232,7 +251,8 @@ const CliCase Cases[] = {
      .Out = "Round to whole pages instead.\n"},
     {.Label = "SetANameAndTheNestedOneContainingIt",
      .Args = {"set", "@", "Round=on", "RoundPages=on"},
-     .Err = "saved as \"Corvala Options.def\"",
+     .Err = "saved as \"Corvala Options.def\". To go back to it: corvala-options-cli restore 'Corvala "
+            "Options.inc'\n",
      .Files = After::Saved,
      .Edits = {RoundOn, {"  {.$define RoundPages}", "  {$define RoundPages}"}}},
     {.Label = "EnableKeepsCrLf",
@@ -298,8 +318,8 @@ const CliCase Cases[] = {
     {.Label = "JsonOnATerminalIsTheSame",
      .Args = {"list", "--json", "--groups", "Bell\a\tOptions", "@"},
      .Out = "[\n  {\"group\": \"Bell\\u0007\\u0009Options\", \"name\": \"Caf\xc3\xa9\xc2\x9b\", \"nested\": "
-            "false, "
-            "\"enabled\": true}\n]\n",
+            "false, \"enabled\": true, \"parent\": null, \"line\": 27, \"description\": "
+            "\"-----Bell\\u0007\\u0009Options-----\"}\n]\n",
      .FixtureEdits = ControlCharacters,
      .To = Sink::Terminal},
     {.Label = "ReadOnlyFolderLosesNothing",
@@ -321,13 +341,134 @@ const CliCase Cases[] = {
     {.Label = "RestoreWithoutDefaultCopy",
      .Args = {"restore", "@"},
      .Exit = 1,
-     .Err =
-         "Failed to restore the default options file.\n\"Corvala Options.def\": No such file or directory."},
+     .Err = "corvala-options-cli: Corvala Options.inc: Failed to restore the default options file. \"Corvala "
+            "Options.def\": No such file or directory.\n"},
+    {.Label = "DryRunPrintsTheDiffAndWritesNothing",
+     .Args = {"set", "--dry-run", "@", "Round=on"},
+     .Out =
+         "--- Corvala Options.inc\n+++ Corvala Options.inc\n@@ -7,7 +7,7 @@\n \n {Round requests up to "
+         "sixteen "
+         "bytes.\n Wastes a little space.}\n-{.$define Round}\n+{$define Round}\n \n   {Round to whole pages "
+         "instead.}\n   {.$define RoundPages}\n"},
+    {.Label = "DryRunOfNothingToChange",
+     .Args = {"disable", "--dry-run", "@", "Trace"},
+     .Err = "nothing to change, nothing written"},
+    {.Label = "DryRunOfRestore",
+     .Args = {"restore", "--dry-run", "@"},
+     .Out = "--- Corvala Options.inc\n+++ Corvala Options.inc\n@@ -1,23 +1 @@\n-{Options of an allocator",
+     .DefaultCopy = "an older default\n",
+     .OutIsPart = true},
+    {.Label = "DryRunOfRestoreWithoutDefaultCopy",
+     .Args = {"restore", "--dry-run", "@"},
+     .Exit = 1,
+     .Err = "No such file or directory"},
+    {.Label = "DryRunOnlyForWhatSaves",
+     .Args = {"list", "--dry-run", "@"},
+     .Exit = 2,
+     .Err = "--dry-run belongs"},
+    {.Label = "ProfileFromStandardInput",
+     .Args = {"set", "@", "-"},
+     .Err = Updated,
+     .Input = "# debug build\n\nRound=on\n  Trace=on  \r\n#Fill=off\n",
+     .Files = After::Saved,
+     .Edits = {RoundOn, {"{.$define Trace}", "{$define Trace}"}}},
+    {.Label = "ProfileWithAnUnknownNameWritesNothing",
+     .Args = {"set", "@", "-"},
+     .Exit = 1,
+     .Err = "no option named \"Nope\"",
+     .Input = "Round=on\nNope=off\n"},
+    {.Label = "ProfileWithABadLineWritesNothing",
+     .Args = {"set", "@", "-"},
+     .Exit = 2,
+     .Err = "standard input, line 2: \"Trace\" is not NAME=on or NAME=off",
+     .Input = "Round=on\nTrace\n"},
+    {.Label = "ProfileThatIsEmpty",
+     .Args = {"set", "@", "-"},
+     .Exit = 2,
+     .Err = "holds no NAME=on",
+     .Input = "#\n"},
+    {.Label = "QuietSaysNothingOnSuccess",
+     .Args = {"-q", "enable", "@", "Trace"},
+     .Silent = true,
+     .Files = After::Saved,
+     .Edits = {{"{.$define Trace}", "{$define Trace}"}}},
+    {.Label = "QuietStillTellsErrors",
+     .Args = {"--quiet", "get", "@", "Roun"},
+     .Exit = 1,
+     .Err = "no option named"},
+    {.Label = "GroupsAsListShowsThem",
+     .Args = {"list", "--groups", "Miscellaneous,Debugging", "@"},
+     .Out = Listed},
+    {.Label = "GroupsWithoutHeadingsAreNamed",
+     .Args = {"list", "--groups", "Debugging Options,Nothing Options,Other", "@"},
+     .Exit = 1,
+     .Err = "no heading \"---Nothing Options---\", \"---Other---\" of the groups asked for"},
+    {.Label = "GetOutsideTheSettingsGroups",
+     .Args = {"get", "@", "Round"},
+     .Exit = 1,
+     .Err = "no option named \"Round\"",
+     .Settings = OnlyDebugging},
+    {.Label = "NoSettingsIgnoresTheSettingsFile",
+     .Args = {"get", "--no-settings", "@", "Round"},
+     .Out = "off\n",
+     .Settings = OnlyDebugging},
+    {.Label = "VerboseNamesTheSettingsFile",
+     .Args = {"-v", "get", "@", "Fill"},
+     .Out = "on\n",
+     .Err = "/Tarnwick/CorvalaGui/options.ini\ncorvala-options-cli: Corvala Options.inc: groups: Debugging "
+            "Options; delimiter: ---Option Grouping---\n",
+     .Settings = OnlyDebugging},
+    {.Label = "VerboseWithNoSettings",
+     .Args = {"--verbose", "--no-settings", "list", "@"},
+     .Out = Listed,
+     .Err = "settings file: ignored (--no-settings)\n",
+     .Settings = OnlyDebugging},
+    {.Label = "ListChangedFromTheDefaultCopy",
+     .Args = {"list", "--changed", "@"},
+     .Out = "Miscellaneous\tApart\t-\ton\n",
+     .DefaultCopy = Replaced(Fixture, {{"{$define Apart}", "{.$define Apart}"}})},
+    {.Label = "ListChangedWithoutDefaultCopy",
+     .Args = {"list", "--changed", "@"},
+     .Exit = 1,
+     .Err = "There is no default copy \"Corvala Options.def\""},
+    {.Label = "ResetANameToTheDefaultCopy",
+     .Args = {"reset", "@", "Apart"},
+     .Err = Updated,
+     .Files = After::Saved,
+     .Edits = {{"{$define Apart}", "{.$define Apart}"}},
+     .DefaultCopy = Replaced(Fixture, {{"{$define Apart}", "{.$define Apart}"}, RoundOn})},
+    {.Label = "ResetEverything",
+     .Args = {"reset", "@"},
+     .Err = Updated,
+     .Files = After::Saved,
+     .Edits = {{"{$define Apart}", "{.$define Apart}"}, RoundOn},
+     .DefaultCopy = Replaced(Fixture, {{"{$define Apart}", "{.$define Apart}"}, RoundOn})},
+    {.Label = "ResetOfANameTheDefaultCopyLacks",
+     .Args = {"reset", "@", "Trace"},
+     .Exit = 1,
+     .Err = "\"Trace\" is not in the default copy",
+     .DefaultCopy = Replaced(Fixture, {{"{.$define Trace}", ""}})},
+    {.Label = "ResetWithNothingToChange",
+     .Args = {"reset", "@"},
+     .Err = "nothing to change, nothing written",
+     .DefaultCopy = Fixture},
+    {.Label = "GetByTheNameJsonShows",
+     .Args = {"get", "@", "Caf\xc3\xa9"},
+     .Out = "off\n",
+     .FixtureEdits = {{"{The end.}", "{.$define Caf\xe9}\n{The end.}"}}},
+    {.Label = "EnableByTheNameJsonShows",
+     .Args = {"enable", "@", "Caf\xc3\xa9"},
+     .Files = After::Saved,
+     .Edits = {{"{.$define Caf\xe9}", "{$define Caf\xe9}"}},
+     .FixtureEdits = {{"{The end.}", "{.$define Caf\xe9}\n{The end.}"}}},
+    {.Label = "GetJsonOfANestedOption",
+     .Args = {"get", "--json", "@", "RoundPages"},
+     .Out = "[\n" + JsonRoundPages + "\n]\n"},
     {.Label = "StateOtherThanOnOrOff", .Args = {"set", "@", "Round=yes"}, .Exit = 2, .Err = "Try"},
     {.Label = "NoCommand", .Args = {}, .Exit = 2, .Err = "no command given"},
     {.Label = "UnknownCommand", .Args = {"toggle", "@", "Round"}, .Exit = 2, .Err = "unknown command"},
     {.Label = "ListTakesNoName", .Args = {"list", "@", "Round"}, .Exit = 2},
-    {.Label = "JsonOnlyForList", .Args = {"get", "--json", "@", "Round"}, .Exit = 2},
+    {.Label = "JsonOnlyForListAndGet", .Args = {"describe", "--json", "@", "Round"}, .Exit = 2},
     {.Label = "Help", .Args = {"--help"}, .Out = "Usage: corvala-options-cli", .OutIsPart = true},
     {.Label = "Version",
      .Args = {"--version"},
@@ -360,7 +501,7 @@ TEST_P(CliRun, DoesWhatItSaysAndNothingElse) {
     std::vector<std::string> Args = Case.Args;
     for (std::string& Arg : Args)
         Arg = Arg == "@" ? FileName : Arg == "@/" ? Folder / FileName : Arg;
-    const Result Run = RunTool(Args, Folder.Path(), Config.Path(), Case.ReadOnlyFolder, Case.To);
+    const Result Run = RunTool(Args, Folder.Path(), Config.Path(), Case.ReadOnlyFolder, Case.To, Case.Input);
     std::filesystem::permissions(Folder.Path(), std::filesystem::perms(0700));
 
     EXPECT_EQ(Run.Exit, Case.Exit) << Run.Err;
@@ -369,6 +510,9 @@ TEST_P(CliRun, DoesWhatItSaysAndNothingElse) {
     else
         EXPECT_EQ(Run.Out, Case.Out);
     EXPECT_NE(Run.Err.find(Case.Err), std::string::npos) << Run.Err;
+    if (Case.Silent) {
+        EXPECT_EQ(Run.Err, "");
+    }
     if (!Case.Err.empty()) {
         EXPECT_EQ(Run.Err.find(Case.Err), Run.Err.rfind(Case.Err)) << "said more than once: " << Run.Err;
     }
@@ -404,17 +548,17 @@ TEST(CliFile, WhatIsNotAnOptionsFileIsNamed) {
         const char* Path;
         const char* Err;
     } Cases[] = {
-        {"missing.inc", "Cannot open file \"missing.inc\". No such file."},
-        {".", "Cannot open file \".\". It is a folder, not a file."},
-        {"pipe.inc", "Cannot open file \"pipe.inc\". It is not a regular file but a pipe"},
+        {"missing.inc", "missing.inc: Cannot open the file: No such file."},
+        {".", ".: Cannot open the file: It is a folder, not a file."},
+        {"pipe.inc", "pipe.inc: Cannot open the file: It is not a regular file but a pipe"},
         // control characters in a name are shown, not sent to the terminal
-        {"red\x1b[31m\x7f\xc2\x9b.inc", "Cannot open file \"red\\x1b[31m\\x7f\\x9b.inc\". No such file."}};
+        {"red\x1b[31m\x7f\xc2\x9b.inc", "red\\x1b[31m\\x7f\\x9b.inc: Cannot open the file: No such file."}};
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Path);
         const Result Run = RunTool({"list", Case.Path}, Folder.Path(), Config.Path(), false);
         EXPECT_EQ(Run.Exit, 1);
         EXPECT_EQ(Run.Out, "");
-        // The file is named once, in the message.
+        // The file is named once, in front of the message.
         EXPECT_EQ(Run.Err.rfind(std::string("corvala-options-cli: ") + Case.Err, 0), 0u) << Run.Err;
     }
 }
@@ -463,6 +607,135 @@ TEST(CliSave, ChangeOnDiskDuringSaveIsKept) {
         EXPECT_EQ(ReadAll(Path), Changed);
         EXPECT_NE(Err.str().find("changed by another program"), std::string::npos) << Err.str();
     }
+}
+
+// What the tool runs in Folder with the fixture, its folder afterwards.
+struct FolderRun {
+    Result Run;
+    std::map<std::string, std::string> Files;
+};
+
+FolderRun RunOnFixture(const std::string& Original, const std::vector<std::string>& Args,
+                       const std::string& DefaultCopy = "") {
+    const TempDir Folder, Config;
+    WriteAll(Folder / FileName, Original);
+    if (!DefaultCopy.empty())
+        WriteAll(Folder / "Corvala Options.def", DefaultCopy);
+    FolderRun Ran{RunTool(Args, Folder.Path(), Config.Path(), false), {}};
+    Ran.Files = Tree(Folder.Path());
+    return Ran;
+}
+
+// The diff of --dry-run, applied by patch to the file as it was, gives what the real run writes.
+TEST(CliDryRun, ItsDiffAppliedGivesWhatTheSaveWrites) {
+    const std::string Unindented = Replaced(Fixture, {{"  {.$define RoundPages}", "{.$define RoundPages}"}});
+    const std::string Older = Replaced(Fixture, {{"{$define Apart}", "{.$define Apart}"}, RoundOn});
+    const struct {
+        const char* Label;
+        std::string Original;
+        std::vector<std::string> Args;
+        std::string DefaultCopy;
+    } Cases[] = {
+        {"set", Fixture, {"set", FileName, "Round=on", "Fill=off"}, ""},
+        {"CR LF", Crlf(Fixture), {"enable", FileName, "Trace"}, ""},
+        {"nested line indented", Unindented, {"enable", FileName, "Apart", "Trace"}, ""},
+        {"no last line break", Fixture + "{.$define Last}", {"enable", FileName, "Last"}, ""},
+        {"reset", Fixture, {"reset", FileName}, Older},
+        {"restore", Fixture, {"restore", FileName}, Older},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Label);
+        std::vector<std::string> DryArgs = Case.Args;
+        DryArgs.insert(DryArgs.begin() + 1, "--dry-run");
+        const FolderRun Dry = RunOnFixture(Case.Original, DryArgs, Case.DefaultCopy);
+        const FolderRun Real = RunOnFixture(Case.Original, Case.Args, Case.DefaultCopy);
+        ASSERT_EQ(Dry.Run.Exit, 0) << Dry.Run.Err;
+        ASSERT_EQ(Real.Run.Exit, 0) << Real.Run.Err;
+        EXPECT_EQ(Dry.Files.size(), Case.DefaultCopy.empty() ? 1u : 2u) << "a dry run writes nothing";
+        EXPECT_EQ(Dry.Files.at(FileName), Case.Original);
+        ASSERT_NE(Dry.Run.Out, "");
+
+        const TempDir Work;
+        WriteAll(Work / FileName, Case.Original);
+        WriteAll(Work / "change.diff", Dry.Run.Out);
+        const std::string Patch =
+            "cd '" + Work.Path().string() + "' && patch -s '" + FileName + "' < change.diff > patch.log 2>&1";
+        EXPECT_EQ(std::system(Patch.c_str()), 0) << ReadAll(Work / "patch.log") << Dry.Run.Out;
+        EXPECT_EQ(ReadAll(Work / FileName), Real.Files.at(FileName)) << Dry.Run.Out;
+    }
+}
+
+// list --changed after a set names the options set, and reset puts them back.
+TEST(CliDefaultCopy, ResetUndoesWhatListChangedShows) {
+    const TempDir Folder, Config;
+    WriteAll(Folder / FileName, Fixture);
+    const auto Tool = [&](const std::vector<std::string>& Args) {
+        const Result Run = RunTool(Args, Folder.Path(), Config.Path(), false);
+        EXPECT_EQ(Run.Exit, 0) << Run.Err;
+        return Run.Out;
+    };
+    Tool({"set", FileName, "Round=on", "Fill=off"});
+    Tool({"enable", FileName, "RoundPages"});
+    EXPECT_EQ(Tool({"list", "--changed", FileName}), "Miscellaneous\tRound\t-\ton\n"
+                                                     "Miscellaneous\tRoundPages\tnested\ton\n"
+                                                     "Debugging\tFill\t-\toff\n");
+    Tool({"reset", FileName, "Fill"});
+    EXPECT_EQ(Tool({"list", "--changed", FileName}),
+              "Miscellaneous\tRound\t-\ton\nMiscellaneous\tRoundPages\tnested\ton\n");
+    Tool({"reset", FileName});
+    EXPECT_EQ(Tool({"list", "--changed", FileName}), "");
+    EXPECT_EQ(ReadAll(Folder / FileName), Fixture);
+}
+
+// The groups list prints, given back to --groups, list the same rows.
+TEST(CliGroups, ListedGroupNamesRoundTrip) {
+    const TempDir Folder, Config;
+    WriteAll(Folder / FileName, Fixture);
+    const Result First = RunTool({"list", FileName}, Folder.Path(), Config.Path(), false);
+    ASSERT_EQ(First.Exit, 0) << First.Err;
+    std::string Groups;
+    std::istringstream Lines(First.Out);
+    for (std::string Line; std::getline(Lines, Line);) {
+        const std::string Group = Line.substr(0, Line.find('\t'));
+        if (Groups.empty() || Groups.substr(Groups.rfind(',') + 1) != Group)
+            Groups += (Groups.empty() ? "" : ",") + Group;
+    }
+    EXPECT_EQ(Groups, "Miscellaneous,Debugging");
+    const Result Again = RunTool({"list", "--groups", Groups, FileName}, Folder.Path(), Config.Path(), false);
+    EXPECT_EQ(Again.Exit, 0) << Again.Err;
+    EXPECT_EQ(Again.Out, First.Out);
+}
+
+// Every command and option the usage names is in the manual page too.
+TEST(CliManual, NamesWhatTheUsageNames) {
+    const std::string Page =
+        ReadAll(std::filesystem::path(CORVALA_FIXTURES) / "../../dist/corvala-options-cli.1");
+    std::istringstream Usage(CliUsage);
+    int Checked = 0;
+    for (std::string Word; Usage >> Word;) {
+        while (!Word.empty() && (Word.back() == ',' || Word.back() == ':'))
+            Word.pop_back();
+        const bool Option =
+            Word.size() > 1 && Word[0] == '-' && Word.find_first_of("\"|") == std::string::npos;
+        if (!Option)
+            continue;
+        std::string Roff;
+        for (const char C : Word)
+            Roff += C == '-' ? std::string("\\-") : std::string(1, C);
+        // The whole word: "\-v" in "\-\-verbose" does not count.
+        bool Found = false;
+        for (std::size_t At = Page.find(Roff); At != std::string::npos && !Found;
+             At = Page.find(Roff, At + 1)) {
+            const char After = At + Roff.size() < Page.size() ? Page[At + Roff.size()] : ' ';
+            Found = (At == 0 || Page[At - 1] != '-') && !std::isalnum(static_cast<unsigned char>(After)) &&
+                    After != '\\';
+        }
+        EXPECT_TRUE(Found) << Word;
+        ++Checked;
+    }
+    for (const char* Command : {"list", "get", "describe", "set", "enable", "disable", "reset", "restore"})
+        EXPECT_NE(Page.find(std::string(".BI ") + Command + " \" file"), std::string::npos) << Command;
+    EXPECT_GT(Checked, 10);
 }
 
 } // namespace

@@ -1,0 +1,133 @@
+#include "cli/CliFile.h"
+
+#include "app/FileActions.h"
+#include "cli/CliArguments.h"
+#include "model/Exception.h"
+#include "model/GroupScan.h"
+#include "model/TextMatch.h"
+#include "platform/DisplayText.h"
+#include "platform/FileIo.h"
+
+#include <ostream>
+
+const char* const CliProgram = "corvala-options-cli";
+
+std::ostream& Say(std::ostream& Err, const std::string& File) {
+    return Err << CliProgram << ": " << File << ": ";
+}
+
+TGroupSettings RequestedGroups(const CliRequest& Request, std::ostream& Err) {
+    TGroupSettings Groups{DefaultGroupNames(), DefaultGroupDelimiter};
+    std::string From;
+    if (Request.Groups && Request.Delimiter)
+        From = "none needed: --groups and --delimiter given";
+    else if (Request.NoSettings)
+        From = "ignored (--no-settings)";
+    else {
+        const std::string Settings = SettingsFilePath();
+        Groups = StoredGroupSettings();
+        if (Settings.empty())
+            From = "none: no configuration folder";
+        else if (!FileExists(Settings))
+            From = Settings + " (not there)";
+        else
+            From = Settings;
+    }
+    if (Request.Groups)
+        Groups.GroupList = *Request.Groups;
+    if (Request.Delimiter)
+        Groups.Delimiter = *Request.Delimiter;
+    if (Request.Verbose)
+        Say(Err, Request.File) << "settings file: " << From << '\n';
+    return Groups;
+}
+
+namespace {
+
+std::string Heading(const std::string& Listed) {
+    return "---" + Listed + "---";
+}
+
+bool HasHeading(const RawTextBuffer& Buffer, const std::string& Listed) {
+    const std::string Text = Heading(Listed);
+    for (std::size_t I = 0; I < Buffer.LineCount(); ++I)
+        if (ContainsText(Buffer.Line(I), Text))
+            return true;
+    return false;
+}
+
+} // namespace
+
+LoadedFile::LoadedFile(const std::string& Path, TGroupSettings Groups, bool Listed, SaveLock* Held)
+    : FPath(Path), FGroups(std::move(Groups)), FDocument(FRegistry) {
+    LoadOptionsFile(FDocument, Path, FGroups, Held);
+    if (Listed)
+        ResolveListedGroups();
+    FRegistry.GetGroupNames(FGroupNames);
+    for (const std::string& Group : FGroupNames) {
+        TOptionList Options;
+        FDocument.GetGroupOptions(Group, Options);
+        for (TOptionEntry& Option : Options) {
+            const bool Enabled = FDocument.IsOptionEnabled(Option.Name, Option.IsNested());
+            FRows.push_back({&Group, std::move(Option), Enabled});
+        }
+    }
+}
+
+void LoadedFile::ResolveListedGroups() {
+    // list shows "Debugging" for the heading "Debugging Options"; either names the group.
+    std::vector<std::string> Missing;
+    bool Renamed = false;
+    for (std::string& Listed : FGroups.GroupList) {
+        if (HasHeading(FDocument.Buffer(), Listed))
+            continue;
+        if (const std::string Long = Listed + " Options"; HasHeading(FDocument.Buffer(), Long)) {
+            Listed = Long;
+            Renamed = true;
+        } else {
+            Missing.push_back("\"" + Heading(Listed) + "\"");
+        }
+    }
+    if (!Missing.empty()) {
+        std::string Names;
+        for (const std::string& Name : Missing)
+            Names += (Names.empty() ? "" : ", ") + Name;
+        throw Exception("The file has no heading " + Names + " of the groups asked for");
+    }
+    if (Renamed)
+        FDocument.ScanGroups(FGroups.GroupList, FGroups.Delimiter);
+}
+
+const Row* LoadedFile::Find(const std::string& Name) const {
+    for (const Row& R : FRows)
+        if (R.Option.Name == Name)
+            return &R;
+    // The JSON shows a name that is not UTF-8 decoded as Latin-1; that text names it too.
+    for (const Row& R : FRows)
+        if (DisplayText(R.Option.Name).toUtf8().toStdString() == Name)
+            return &R;
+    return nullptr;
+}
+
+bool LoadedFile::AllKnown(const std::vector<std::string>& Names, std::ostream& Err) const {
+    bool Known = true;
+    for (const std::string& Name : Names)
+        if (!Find(Name)) {
+            Say(Err, FPath) << "no option named \"" << Name << "\" in any group\n";
+            Known = false;
+        }
+    return Known;
+}
+
+std::vector<const Row*> LoadedFile::Parents() const {
+    std::vector<const Row*> Result;
+    const Row* Last = nullptr;
+    for (const Row& R : FRows) {
+        if (Last && Last->Group != R.Group)
+            Last = nullptr;
+        Result.push_back(R.Option.IsNested() ? Last : nullptr);
+        if (!R.Option.IsNested())
+            Last = &R;
+    }
+    return Result;
+}
