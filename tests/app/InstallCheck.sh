@@ -13,7 +13,7 @@ cmake --install "$build" --prefix "$prefix" > /dev/null
 id=org.tarnwick.CorvalaOptions
 program=libexec/corvala-options/CorvalaOptions
 tool=libexec/corvala-options/corvala-options-cli
-for file in $program $program.chm $tool share/man/man1/corvala-options-cli.1.gz share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+for file in $program $program.chm $tool share/man/man1/corvala-options-cli.1.gz share/bash-completion/completions/corvala-options-cli share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
             share/icons/hicolor/scalable/apps/$id.svg share/man/man1/CorvalaOptions.1.gz \
             share/doc/corvala-options/copyright share/doc/corvala-options/changelog.gz \
             share/doc/corvala-options/examples/SampleOptions.inc; do
