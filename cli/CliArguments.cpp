@@ -16,23 +16,25 @@ const char* const CliUsage =
     "  set FILE -                the same with NAME=on|off lines from standard input\n"
     "  enable FILE NAME...       the same as NAME=on for each name\n"
     "  disable FILE NAME...      the same as NAME=off for each name\n"
-    "  reset FILE [NAME...]      put the options (all without names) back to the default copy's state\n"
+    "  reset FILE [NAME...]      give the options (all without names) the default\n"
+    "                            copy's state and save the file\n"
     "  restore FILE              put the default copy (.def) back over the file\n"
     "\n"
     "Options:\n"
     "  --json                    list, get: print one JSON array of objects\n"
-    "  --changed                 list: only the options whose state differs from the default copy\n"
-    "  --dry-run                 set, enable, disable, reset, restore: print the change as a\n"
-    "                            unified diff and write nothing\n"
-    "  --force                   set, enable, disable, reset: save even when nothing changes\n"
+    "  --changed                 list: only the options unlike the default copy\n"
+    "  --dry-run                 set, enable, disable, reset, restore: print the\n"
+    "                            change as a unified diff and write nothing\n"
+    "  --force                   set, enable, disable, reset: save even when\n"
+    "                            nothing changes\n"
     "  --groups \"A Options,B Options\"\n"
-    "                            the group headings to look for, in order (\"A,B\" as list prints\n"
-    "                            them does too)\n"
+    "                            the group headings to look for, in order; \"A,B\",\n"
+    "                            as list prints the groups, does too\n"
     "  --delimiter TEXT          the text that ends the last group\n"
-    "  --no-settings             ignore the editor's settings file: the default groups\n"
+    "  --no-settings             ignore the editor's settings file\n"
     "  -q, --quiet               no messages when the command succeeds\n"
-    "  -v, --verbose             tell which settings file and which groups were used\n"
-    "  -h, --help, --version\n"
+    "  -v, --verbose             tell which settings file and groups were used\n"
+    "  -h, --help, --version     (-v alone is --version)\n"
     "\n"
     "Without --groups and --delimiter the editor's settings file gives them, or the\n"
     "defaults. Saving keeps a one-time default copy (.def) and a fresh backup (.bak)\n"
@@ -144,6 +146,9 @@ CliRequest ParseArguments(const std::vector<std::string>& Args) {
         else
             throw UsageError("unknown option " + Option);
     }
+    // Alone, -v asks for the version, as it does of the editor.
+    if (Request.Verbose && Words.empty() && Args.size() == 1)
+        Version = true;
     if (Help || Version) {
         Request.Command = Help ? CliCommand::Help : CliCommand::Version;
         return Request;

@@ -470,6 +470,11 @@ const CliCase Cases[] = {
     {.Label = "ListTakesNoName", .Args = {"list", "@", "Round"}, .Exit = 2},
     {.Label = "JsonOnlyForListAndGet", .Args = {"describe", "--json", "@", "Round"}, .Exit = 2},
     {.Label = "Help", .Args = {"--help"}, .Out = "Usage: corvala-options-cli", .OutIsPart = true},
+    {.Label = "VerboseAloneIsTheVersion",
+     .Args = {"-v"},
+     .Out = "corvala-options-cli (Corvala Options) ",
+     .OutIsPart = true},
+    {.Label = "VerboseWithoutACommand", .Args = {"-v", "@"}, .Exit = 2, .Err = "unknown command"},
     {.Label = "Version",
      .Args = {"--version"},
      .Out = "corvala-options-cli (Corvala Options) ",
@@ -713,8 +718,10 @@ TEST(CliManual, NamesWhatTheUsageNames) {
     std::istringstream Usage(CliUsage);
     int Checked = 0;
     for (std::string Word; Usage >> Word;) {
-        while (!Word.empty() && (Word.back() == ',' || Word.back() == ':'))
+        while (!Word.empty() && std::string_view(",:)").find(Word.back()) != std::string_view::npos)
             Word.pop_back();
+        if (!Word.empty() && Word.front() == '(')
+            Word.erase(0, 1);
         const bool Option =
             Word.size() > 1 && Word[0] == '-' && Word.find_first_of("\"|") == std::string::npos;
         if (!Option)
