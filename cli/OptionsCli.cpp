@@ -243,6 +243,23 @@ int Describe(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bo
     return 0;
 }
 
+// A diff holds the file's bytes; a terminal gets them as list shows names there, with the tabs and line
+// breaks of the file's layout kept, CR LF among them. A lone CR would hide what comes before it.
+std::string DiffShown(const std::string& Diff, bool Terminal) {
+    if (!Terminal)
+        return Diff;
+    const std::string Text = DisplayText(Diff).toUtf8().toStdString();
+    std::string Shown;
+    for (std::size_t Start = 0; Start <= Text.size();) {
+        const std::size_t End = std::min(Text.find("\r\n", Start), Text.size());
+        Shown += Escaped(Text.substr(Start, End - Start), "\t\n");
+        if (End < Text.size())
+            Shown += "\r\n";
+        Start = End + 2;
+    }
+    return Shown;
+}
+
 using States = std::vector<std::pair<std::string, bool>>;
 
 // The states reset asks for: the default copy's, for the names given or for every option it has.
@@ -268,7 +285,7 @@ bool ResetStates(const CliRequest& Request, const LoadedFile& File, States& Want
 }
 
 // set, enable, disable and reset: every row's state as the window would write it back, saved or shown.
-int Switch(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
+int Switch(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool Terminal) {
     // Taken before the file is read, so that another writer's change is part of what this one starts from.
     std::optional<SaveLock> Lock;
     if (!Request.DryRun)
@@ -328,8 +345,9 @@ int Switch(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
     };
     if (Request.DryRun) {
         WriteRows(File.Document());
-        Out << UnifiedDiff(File.Document().LastKnownText(), File.Document().BytesToWrite(), Request.File,
-                           Request.File);
+        Out << DiffShown(UnifiedDiff(File.Document().LastKnownText(), File.Document().BytesToWrite(),
+                                     Request.File, Request.File),
+                         Terminal);
         return 0;
     }
     // Another program's change is never overwritten from a script: nobody is there to look at it.
@@ -343,14 +361,22 @@ int Switch(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
     return 0;
 }
 
-int Restore(const CliRequest& Request, std::ostream& Out, std::ostream& Err) {
+int Restore(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool Terminal) {
     const std::string DefaultCopy = ChangeFileExt(Request.File, ".def");
     if (Request.DryRun) {
         if (!FileExists(DefaultCopy))
             throw Exception("Failed to restore the default options file.\r\n" + Quoted(DefaultCopy) +
                             ": No such file or directory");
-        const std::string Current = FileExists(Request.File) ? ReadFileBytes(Request.File) : std::string();
-        Out << UnifiedDiff(Current, ReadFileBytes(DefaultCopy), Request.File, Request.File);
+        // Read as a load reads it, so that a file left half written is refused here too.
+        std::string Current;
+        if (FileExists(Request.File)) {
+            TOptionsManager Registry;
+            OptionsDocument Document(Registry);
+            LoadOptionsFile(Document, Request.File, TGroupSettings{}, nullptr);
+            Current = Document.LastKnownText();
+        }
+        Out << DiffShown(UnifiedDiff(Current, ReadFileBytes(DefaultCopy), Request.File, Request.File),
+                         Terminal);
         return 0;
     }
     TerminalPrompts Prompts(Err, Request.File, true);
@@ -379,9 +405,9 @@ int Run(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool Te
         return Describe(Request, Out, Err, Terminal);
     case CliCommand::Set:
     case CliCommand::Reset:
-        return Switch(Request, Out, Err);
+        return Switch(Request, Out, Err, Terminal);
     case CliCommand::Restore:
-        return Restore(Request, Out, Err);
+        return Restore(Request, Out, Err, Terminal);
     }
     return 2;
 }

@@ -69,7 +69,9 @@ TEST(CliSafety, AFileLeftHalfWrittenIsRefusedByEveryCommand) {
         ASSERT_TRUE(Killed.Begin(Saved, Options));
         WriteAll(Path, Options.substr(0, 40) + Saved.substr(40, 10));
     }
-    for (const char* Command : {"list f.inc", "get f.inc Trace", "disable f.inc Trace", "restore f.inc"}) {
+    for (const char* Command : {"list f.inc", "get f.inc Trace", "disable f.inc Trace", "restore f.inc",
+                                "--dry-run disable f.inc Trace", "--dry-run restore f.inc", "reset f.inc",
+                                "list --changed f.inc"}) {
         const Outcome Run = Shell(Dir, Command);
         EXPECT_EQ(Run.Exit, 1) << Command;
         EXPECT_NE(Run.Err.find("was left half written"), std::string::npos) << Command << ": " << Run.Err;

@@ -350,6 +350,17 @@ const CliCase Cases[] = {
          "sixteen "
          "bytes.\n Wastes a little space.}\n-{.$define Round}\n+{$define Round}\n \n   {Round to whole pages "
          "instead.}\n   {.$define RoundPages}\n"},
+    {.Label = "DryRunOnATerminalShowsControlCharacters",
+     .Args = {"disable", "--dry-run", "--groups", BellGroups, "@", "Odd\x1b[2J\tTab\x7f"},
+     // The file is not UTF-8 as a whole, so the diff is shown as Latin-1.
+     .Out =
+         "--- Corvala Options.inc\n+++ Corvala Options.inc\n@@ -22,7 +22,7 @@\n \r\n {Ring\\x07 the "
+         "bell,\ttab.\r\n"
+         " A title\\x1b]0;title\\x07 \xc3\x82\\x9b}\r\n-{$define Odd\\x1b[2J\tTab\\x7f}\r\n+{.$define "
+         "Odd\\x1b[2J\tTab\\x7f}\r\n {-----Bell\\x07\tOptions-----}\r\n {$define Caf\xc3\xa9\\x9b}\r\n \r\n",
+     .CrLf = true,
+     .FixtureEdits = ControlCharacters,
+     .To = Sink::Terminal},
     {.Label = "DryRunOfNothingToChange",
      .Args = {"disable", "--dry-run", "@", "Trace"},
      .Err = "nothing to change, nothing written"},
