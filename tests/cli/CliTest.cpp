@@ -190,6 +190,8 @@ const std::string Json =
     "]\n";
 const std::string OnlyDebugging =
     "[OptionName]\nDebugging Options=\n[Delimiter]\nText=---Option Grouping---\n";
+// Two groups, neither of them Miscellaneous.
+const std::string TwoGroups = "[OptionName]\nDebugging Options=\nMemory Leak Reporting=\n";
 const std::string Updated = "Corvala Options.inc: Your Corvala options file has been updated\n";
 const std::pair<std::string, std::string> RoundOn{"{.$define Round}", "{$define Round}"};
 // A group, an option and a comment holding control characters, tabs among them, and a C1 control in
@@ -325,7 +327,8 @@ const CliCase Cases[] = {
     {.Label = "ReadOnlyFolderLosesNothing",
      .Args = {"enable", "@", "Trace"},
      .Exit = 1,
-     .Err = "Corvala Options.inc: Unable to create default options file.",
+     .Err = "corvala-options-cli: Corvala Options.inc: Unable to create default options file. \"Corvala "
+            "Options.def\": Permission denied.\n",
      .ReadOnlyFolder = true},
     {.Label = "ReadOnlyFolderWithDefaultCopy",
      .Args = {"enable", "@", "Trace"},
@@ -418,11 +421,11 @@ const CliCase Cases[] = {
      .Args = {"get", "@", "Round"},
      .Exit = 1,
      .Err = "no option named \"Round\"",
-     .Settings = OnlyDebugging},
+     .Settings = TwoGroups},
     {.Label = "NoSettingsIgnoresTheSettingsFile",
      .Args = {"get", "--no-settings", "@", "Round"},
      .Out = "off\n",
-     .Settings = OnlyDebugging},
+     .Settings = TwoGroups},
     {.Label = "VerboseNamesTheSettingsFile",
      .Args = {"-v", "get", "@", "Fill"},
      .Out = "on\n",
