@@ -133,7 +133,7 @@ std::string UnifiedDiff(const std::string& Old, const std::string& New, const st
         // before it.
         const std::size_t First = I >= Context ? I - Context : 0;
         std::size_t Last = I;
-        for (std::size_t J = I; J < Steps.size() && J <= Last + 2 * Context; ++J)
+        for (std::size_t J = I; J < Steps.size() && J <= Last + 2 * Context + 1; ++J)
             if (Steps[J].Kind != Edit::Same)
                 Last = J;
         const std::size_t End = std::min(Steps.size(), Last + Context + 1);
