@@ -30,6 +30,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -270,6 +271,8 @@ void TfrmMain::FormCreate() {
         ReadLastPath();
         ReloadOptions();
     });
+    if (PageControl1->count() <= 1)
+        FocusShownPage();
 }
 
 bool TfrmMain::OpenStartFile() {
@@ -415,6 +418,16 @@ void TfrmMain::ShowFirstPage() {
     ApplyTabOrder();
     ShowEmptyHint();
     FPages->UpdateMarks();
+    FocusShownPage();
+}
+
+void TfrmMain::FocusShownPage() {
+    // Set while the window is inactive too (under a dialog, or not yet shown): it takes the focus when
+    // it comes back, with no other control between.
+    if (TfmBaseOption* Frame = BuiltFrameOfPage(PageControl1->currentIndex()))
+        Frame->Inside().List->setFocus(Qt::OtherFocusReason);
+    else
+        bLoadOptions->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::BuildOptionPages() {
@@ -482,6 +495,11 @@ void TfrmMain::LoadOptionsFile() {
     const std::optional<QString> Chosen = AppDialogs().OpenFile(this, Settings);
     if (!Chosen)
         return;
+    // A file that cannot be read leaves no page; the focus is not left on one that went.
+    const auto Focus = qScopeGuard([this] {
+        if (PageControl1->count() <= 1)
+            FocusShownPage();
+    });
     ClearOptionPages();
     SetIncLocation(PathBytes(*Chosen));
     const bool Kept = RememberLastPath(IncLocation());
@@ -552,6 +570,7 @@ void TfrmMain::ReloadFromDisk() {
         PageControl1->setCurrentIndex(Page);
         if (TfmBaseOption* Frame = FrameOfPage(Page); Frame && Row >= 0 && Row < Frame->RowCount())
             Frame->SelectRow(Row);
+        FocusShownPage();
     }
 }
 
@@ -613,12 +632,11 @@ void TfrmMain::FindPrevious() {
 }
 
 void TfrmMain::CloseFind() {
+    // Back to the list with the found row, so that Space toggles it; moved before the bar hides, which
+    // would pass the focus on to the next button first.
+    FrameOfPage(PageControl1->currentIndex());
+    FocusShownPage();
     FindBar1->hide();
-    // Back to the list with the found row, so that Space toggles it.
-    if (TfmBaseOption* Frame = FrameOfPage(PageControl1->currentIndex()))
-        Frame->Inside().List->setFocus(Qt::OtherFocusReason);
-    else
-        PageControl1->tabRow()->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* Event) {

@@ -117,6 +117,8 @@ private:
     void CreateControls();
     void ApplyTabOrder();
     void ShowEmptyHint();
+    // The keys go to the shown page's list; with no page, to Load.
+    void FocusShownPage();
     void FormCreate();
     // Widens the window until every tab caption shows whole, up to the screen's width.
     void FitTabCaptions();

@@ -4,6 +4,7 @@
 #include "frames/PageTabsAccessible.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -222,7 +223,22 @@ int PageTabs::NextShown(int Index, int Step) const {
 
 void PageTabs::ShowCurrentPage() {
     QWidget* Page = page(FCurrent);
-    FStack->setCurrentWidget(Page ? Page : FBlank);
+    QWidget* Shown = Page ? Page : FBlank;
+    if (FStack->currentWidget() == Shown)
+        return;
+    const QWidget* Focus = QApplication::focusWidget();
+    const bool FocusInPage = Focus && FStack->isAncestorOf(Focus);
+    // The page going out passes the focus straight to the page coming in, not through the window's
+    // next control on the way.
+    FSwitching = true;
+    FStack->setCurrentWidget(Shown);
+    FSwitching = false;
+    // A page with nothing to take it leaves the focus on the page itself; the tab row is better, when in
+    // sight.
+    const QWidget* Now = QApplication::focusWidget();
+    if (FocusInPage && (Now == Shown || !Shown->isAncestorOf(Now)) && isTabVisible(FCurrent) &&
+        FRow->focusPolicy() != Qt::NoFocus)
+        FRow->setFocus(Qt::OtherFocusReason);
 }
 
 namespace {
@@ -314,6 +330,12 @@ void PageTabs::paintEvent(QPaintEvent*) {
         this, FRow->sizeHint(), FRow->TabRect(FCurrent).translated(FRow->pos()), FRow->geometry());
     Option.rect = FPanel;
     Painter.drawPrimitive(QStyle::PE_FrameTabWidget, Option);
+}
+
+bool PageTabs::focusNextPrevChild(bool Next) {
+    if (FSwitching)
+        return true; // the focus stays put until the page coming in takes it
+    return QWidget::focusNextPrevChild(Next);
 }
 
 void PageTabs::keyPressEvent(QKeyEvent* Event) {

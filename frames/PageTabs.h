@@ -70,6 +70,7 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    bool focusNextPrevChild(bool Next) override;
 
 private:
     friend class PageTabRow;
@@ -102,6 +103,7 @@ private:
     std::function<void(int)> FMakePage;
     QRect FPanel;
     int FCurrent = -1;
+    bool FSwitching = false; // while the stack changes the page it shows
     PageTabRow* FRow;
     QStackedWidget* FStack;
     QWidget* FBlank; // shown while the current tab has no page

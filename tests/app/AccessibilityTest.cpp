@@ -188,6 +188,33 @@ TEST_F(Accessibility, TheFocusedTabIsTheOneAnnouncedAndItsUnsavedMarkIsHeard) {
     EXPECT_EQ(TabRow->focusPolicy(), Qt::NoFocus) << "no Tab stop on a row without tabs";
 }
 
+TEST_F(Accessibility, APageChangeOrClosingTheFindBarNamesNoButton) {
+    QApplication::setActiveWindow(Window.get());
+    ASSERT_EQ(QApplication::focusWidget(), Page(1).Inside().List) << "the list has the keys from the start";
+    const auto Focused = [this] {
+        std::vector<std::string> Names;
+        for (const Recorded& R : Log)
+            if (R.Type == QAccessible::Focus)
+                Names.push_back(R.Heard);
+        return Names;
+    };
+    const auto ListHeard = [this](int Index) {
+        return "other " + Page(Index).Inside().List->accessibleName().toStdString();
+    };
+    for (const auto& [Key, Modifiers] :
+         {std::pair{Qt::Key_Tab, Qt::ControlModifier}, std::pair{Qt::Key_PageDown, Qt::ControlModifier},
+          std::pair{Qt::Key_PageUp, Qt::ControlModifier}}) {
+        Log.clear();
+        QTest::keyClick(QApplication::focusWidget(), Key, Modifiers);
+        const int Shown = Window->Inside().Pages->currentIndex();
+        EXPECT_EQ(Focused(), std::vector<std::string>{ListHeard(Shown)}) << Key;
+    }
+    Window->Inside().Find->Open();
+    Log.clear();
+    QTest::keyClick(Window->Inside().Find->eFind, Qt::Key_Escape);
+    EXPECT_EQ(Focused(), std::vector<std::string>{ListHeard(2)});
+}
+
 // The find field keeps the focus, so what a search selected is told through the field itself.
 TEST_F(Accessibility, FindTellsWhichRowItFoundWithoutTakingTheFocus) {
     QApplication::setActiveWindow(Window.get());

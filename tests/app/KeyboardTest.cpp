@@ -20,7 +20,9 @@ std::string Replace(std::string Text, const std::string& From, const std::string
 
 TEST_F(Keyboard, WalkToTheThirdTabToggleTwoOptionsAndSaveWithEnter) {
     OpenFixture();
-    EXPECT_EQ(QApplication::focusWidget(), Window->Inside().Pages->tabRow());
+    ASSERT_EQ(QApplication::focusWidget(), Page(1).Inside().List);
+    Press(Qt::Key_Backtab); // back to the tabs
+    ASSERT_EQ(QApplication::focusWidget(), Window->Inside().Pages->tabRow());
     Press(Qt::Key_Right);
     Press(Qt::Key_Right);
     EXPECT_EQ(Window->Inside().Pages->currentIndex(), 3);
@@ -40,8 +42,7 @@ TEST_F(Keyboard, WalkToTheThirdTabToggleTwoOptionsAndSaveWithEnter) {
 
 TEST_F(Keyboard, TabOrderFollowsTheButtonsAndSkipsThePathField) {
     OpenFixture();
-    Press(Qt::Key_Tab); // into the page: the list, then its description
-    Press(Qt::Key_Tab);
+    Press(Qt::Key_Tab); // from the list to its description
     std::vector<QWidget*> Order;
     for (int I = 0; I < 5; ++I) {
         Press(Qt::Key_Tab);
@@ -69,7 +70,6 @@ TEST_F(Keyboard, MnemonicsRunTheirButtons) {
 
 TEST_F(Keyboard, MenuKeyAndShiftF10OpenThePopupBelowTheSelectedRowsBox) {
     OpenFixture();
-    Press(Qt::Key_Tab);
     TfmBaseOption& Frame = Page(1);
     QListView* List = Frame.Inside().List;
     SelectRow(List, 2); // nested: its box is indented
@@ -124,7 +124,6 @@ TEST_F(Keyboard, RowsTellAssistiveTechnologyTheirNameAndState) {
 
 TEST_F(Keyboard, GroupAndRowKeysFromTheList) {
     OpenFixture();
-    Press(Qt::Key_Tab);
     QListView* List = Page(1).Inside().List;
     ASSERT_EQ(QApplication::focusWidget(), List);
     PageTabs* Pages = Window->Inside().Pages;

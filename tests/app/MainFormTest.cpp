@@ -217,6 +217,8 @@ TEST_F(WindowTest, FileRowIsLaidOutBetweenLabelAndButtonAndFollowsTheAnchors) {
 }
 
 TEST_F(WindowTest, CaptionsHintsAndDefaultButton) {
+    StorePath(
+        CopyFixture()); // with a page, whose list has the focus: an empty window's Load would be default
     Open();
     EXPECT_EQ(Window->Inside().FileLabel->text(), "Corvala &Option File:");
     EXPECT_EQ(Window->Inside().Load->text(), "&Load");
