@@ -44,6 +44,9 @@ public:
     void SetOptionState(const std::string& Name, bool Enabled, bool Nested) override {
         FDocument.SetOptionState(Name, Enabled, Nested);
     }
+    bool CanSetOptionState(const std::string& Name, bool Nested) const override {
+        return FDocument.CanSetOptionState(Name, Nested);
+    }
 
     void ReloadOptions();
     // The pages of the groups the document holds, the first of them shown.

@@ -146,7 +146,7 @@ void TfmBaseOption::LoadOptions(const TOptionList& Options) {
 void TfmBaseOption::AddOptionRow(const std::string& Name, bool Nested) {
     IOptionsHost* Options = OptionsHost();
     const bool Checked = Options && Options->IsOptionEnabled(Name, Nested);
-    FRows->Append(Name, Checked, Nested);
+    FRows->Append(Name, Checked, Nested, Options && !Options->CanSetOptionState(Name, Nested));
 }
 
 void TfmBaseOption::SaveOptions() {

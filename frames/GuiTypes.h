@@ -15,6 +15,8 @@ public:
                                       bool Nested) const = 0;
     virtual void GetGroupOptions(const std::string& GroupName, TOptionList& Options) const = 0;
     virtual void SetOptionState(const std::string& Name, bool Enabled, bool Nested) = 0;
+    // False for a row whose define line the file cannot have rewritten, whatever the state asked.
+    virtual bool CanSetOptionState(const std::string& Name, bool Nested) const = 0;
 
 protected:
     // A frame's reference to its host never owns it.

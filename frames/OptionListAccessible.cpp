@@ -1,6 +1,7 @@
 #include "frames/OptionListAccessible.h"
 
 #include "frames/AccessibleChildren.h"
+#include "frames/OptionRowModel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -23,7 +24,11 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text Kind) const override {
-        return isValid() && Kind == QAccessible::Name ? Index().data(Qt::DisplayRole).toString() : QString();
+        if (!isValid())
+            return {};
+        if (Kind == QAccessible::Name)
+            return Index().data(Qt::DisplayRole).toString();
+        return Kind == QAccessible::Description ? Index().data(Qt::ToolTipRole).toString() : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
@@ -40,6 +45,7 @@ public:
         State.selectable = true;
         State.focusable = true;
         State.checkable = true;
+        State.readOnly = Fixed();
         State.checked = Index().data(Qt::CheckStateRole).toInt() == Qt::Checked;
         State.selected = FList->selectionModel() && FList->selectionModel()->isSelected(Index());
         State.focused = FList->hasFocus() && FList->currentIndex() == Index();
@@ -55,7 +61,9 @@ public:
                                                     : nullptr;
     }
 
-    QStringList actionNames() const override { return {toggleAction(), setFocusAction()}; }
+    QStringList actionNames() const override {
+        return Fixed() ? QStringList{setFocusAction()} : QStringList{toggleAction(), setFocusAction()};
+    }
     void doAction(const QString& Name) override {
         if (!isValid())
             return;
@@ -72,6 +80,7 @@ public:
 
 private:
     QModelIndex Index() const { return FList->model()->index(FRow, 0); }
+    bool Fixed() const { return isValid() && Index().data(OptionRowModel::FixedRole).toBool(); }
 
     QPointer<TOptionListBox> FList;
     int FRow;

@@ -28,6 +28,7 @@ void TOptionRowDelegate::PaintRow(QPainter& Painter, const QModelIndex& Index, c
     Look.Checked = Index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     Look.Nested = Index.data(OptionRowModel::NestedRole).toBool();
     Look.Bold = Index.data(OptionRowModel::ModifiedRole).toBool();
+    Look.Fixed = Index.data(OptionRowModel::FixedRole).toBool();
     Look.Selected = Selected;
     Look.Themed = ThemesEnabled();
     Look.Metrics = FMetrics;

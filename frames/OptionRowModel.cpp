@@ -11,16 +11,18 @@ QString OptionRowModel::ShownName(const std::string& Name) {
     return DisplayText(Name, MaxShownName);
 }
 
-void OptionRowModel::Append(const std::string& Name, bool Checked, bool Nested) {
+void OptionRowModel::Append(const std::string& Name, bool Checked, bool Nested, bool Fixed) {
     const int At = Count();
     beginInsertRows(QModelIndex(), At, At);
-    FRows.push_back({TOptionItem(Name, Checked, Nested), ShownName(Name)});
+    FRows.push_back({TOptionItem(Name, Checked, Nested), ShownName(Name), Fixed});
     endInsertRows();
 }
 
 void OptionRowModel::SetChecked(int Row, bool Value) {
-    TOptionItem& Item = FRows.at(static_cast<std::size_t>(Row)).Item;
-    if (Item.Checked == Value)
+    auto& Changed = FRows.at(static_cast<std::size_t>(Row));
+    TOptionItem& Item = Changed.Item;
+    // Every toggle passes here: a change the file could never take is not offered at all.
+    if (Item.Checked == Value || Changed.Fixed)
         return;
     Item.Checked = Value;
     const QModelIndex At = index(Row);
@@ -53,6 +55,10 @@ QVariant OptionRowModel::data(const QModelIndex& Index, int Role) const {
         return R.Item.Nested;
     case ModifiedRole:
         return R.Item.Modified();
+    case FixedRole:
+        return R.Fixed;
+    case Qt::ToolTipRole:
+        return R.Fixed ? QVariant(QString(FixedReason)) : QVariant();
     default:
         return {};
     }
@@ -60,7 +66,8 @@ QVariant OptionRowModel::data(const QModelIndex& Index, int Role) const {
 
 bool OptionRowModel::setData(const QModelIndex& Index, const QVariant& Value, int Role) {
     if (Role != Qt::CheckStateRole ||
-        !checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        !checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+        IsFixed(Index.row()))
         return false;
     SetChecked(Index.row(), Value.toInt() == Qt::Checked);
     return true;
@@ -69,5 +76,7 @@ bool OptionRowModel::setData(const QModelIndex& Index, const QVariant& Value, in
 Qt::ItemFlags OptionRowModel::flags(const QModelIndex& Index) const {
     if (!Index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+    // A fixed row stays selectable, so that its description can still be read.
+    const Qt::ItemFlags Flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return IsFixed(Index.row()) ? Flags : Flags | Qt::ItemIsUserCheckable;
 }

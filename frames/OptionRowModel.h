@@ -16,15 +16,22 @@ public:
     static constexpr int NestedRole = Qt::UserRole + 1;
     // Whether the row differs from the file as last read or written, as a bool.
     static constexpr int ModifiedRole = Qt::UserRole + 2;
+    // Whether the row's define line can never be rewritten, as a bool: no toggle changes such a row.
+    static constexpr int FixedRole = Qt::UserRole + 3;
+    // Why such a row cannot be changed.
+    static constexpr const char* FixedReason =
+        "This option cannot be changed here: its define line is not one this program can rewrite";
 
     using QAbstractListModel::QAbstractListModel;
 
     // A row's name as the list shows it.
     static QString ShownName(const std::string& Name);
 
-    void Append(const std::string& Name, bool Checked, bool Nested);
+    void Append(const std::string& Name, bool Checked, bool Nested, bool Fixed = false);
     int Count() const { return static_cast<int>(FRows.size()); }
     const TOptionItem& Item(int Row) const { return FRows.at(static_cast<std::size_t>(Row)).Item; }
+    bool IsFixed(int Row) const { return FRows.at(static_cast<std::size_t>(Row)).Fixed; }
+    // Leaves a fixed row as it is.
     void SetChecked(int Row, bool Value);
     // The state the file holds for the row, after a Save.
     void SetStored(int Row, bool Value);
@@ -38,6 +45,7 @@ private:
     struct Row {
         TOptionItem Item;
         QString Shown; // decoded once: a name may be megabytes long
+        bool Fixed;
     };
     std::vector<Row> FRows;
 };

@@ -124,8 +124,10 @@ void DrawClassicCheckBox(QPainter& Painter, const QRect& Box, const OptionRowLoo
     const double Dpi = 96.0 * Look.Metrics.Scale;
     const int W = ScaledCheckSize(CheckBitmap.width(), Dpi);
     const int H = ScaledCheckSize(CheckBitmap.height(), Dpi);
-    Painter.drawPixmap(QRect(Box.left() + 1, Box.top(), W, H),
-                       TintedCheckMark(CheckBitmap, Palette.color(QPalette::Text)));
+    Painter.drawPixmap(
+        QRect(Box.left() + 1, Box.top(), W, H),
+        TintedCheckMark(CheckBitmap, Look.Fixed ? List.palette().color(QPalette::Disabled, QPalette::Text)
+                                                : Palette.color(QPalette::Text)));
 }
 
 QImage DrawnIndicator(const QStyle* Style, const QStyleOptionButton& Option, const QWidget& List) {
@@ -149,7 +151,10 @@ void DrawThemedCheckBox(QPainter& Painter, const QRect& Box, const OptionRowLook
     const int Height =
         std::min(Box.height(), ScaleLength(Style->pixelMetric(QStyle::PM_IndicatorHeight), Scale));
     Option.rect = QRect(Box.left(), Box.top() + (Box.height() - Height) / 2, Width, Height);
-    Option.state = QStyle::State_Enabled | (Look.Checked ? QStyle::State_On : QStyle::State_Off);
+    Option.state = (Look.Fixed ? QStyle::State_None : QStyle::State_Enabled) |
+                   (Look.Checked ? QStyle::State_On : QStyle::State_Off);
+    if (Look.Fixed)
+        Option.palette.setCurrentColorGroup(QPalette::Disabled);
     const bool HotHere = Look.ThemedState % 4 >= 2;
     Option.state.setFlag(QStyle::State_MouseOver, HotHere);
     Option.state.setFlag(QStyle::State_Sunken, Look.ThemedState % 4 == 3);
@@ -176,7 +181,9 @@ void DrawThemedCheckBox(QPainter& Painter, const QRect& Box, const OptionRowLook
 void PaintOptionRow(QPainter& Painter, const QRect& Rect, const OptionRowLook& Look, const QWidget& List,
                     const QPixmap& CheckBitmap) {
     const QPalette& Palette = List.palette();
-    const QColor TextColor = Palette.color(Look.Selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor TextColor = Look.Fixed && !Look.Selected
+                                 ? Palette.color(QPalette::Disabled, QPalette::Text)
+                                 : Palette.color(Look.Selected ? QPalette::HighlightedText : QPalette::Text);
     Painter.fillRect(Rect, Palette.color(Look.Selected ? QPalette::Highlight : QPalette::Base));
     const QRect Box = CheckBoxRect(Rect, Look.Nested, Look.Metrics);
     if (Look.Themed)

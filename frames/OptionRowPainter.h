@@ -67,6 +67,7 @@ struct OptionRowLook {
     bool Themed = true;  // the style's check box, else the classic one
     int ThemedState = 1; // ThemedCheckState, when Themed
     bool Bold = false;   // changed and not saved yet: the name stands out until the file holds it
+    bool Fixed = false;  // its line cannot be rewritten: greyed, as a control that takes no input
     RowMetrics Metrics;
 };
 

@@ -53,8 +53,12 @@ public:
         Calls.push_back("SetOptionState " + Name + (On ? " on" : " off") + (Nested ? " nested" : ""));
     }
 
+    // Asked once for every row as it is made; not among the calls recorded.
+    bool CanSetOptionState(const std::string& Name, bool) const override { return Fixed.count(Name) == 0; }
+
     TOptionList Options;
     std::set<std::string> Enabled;
+    std::set<std::string> Fixed; // rows whose line cannot be rewritten
     bool DescriptionFails = false;
     mutable std::vector<std::string> Calls;
 };

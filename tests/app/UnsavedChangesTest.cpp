@@ -136,9 +136,8 @@ TEST_F(UnsavedChanges, RefusedOrFailedSaveKeepsTheMarks) {
     EXPECT_FALSE(Window->isWindowModified());
 }
 
-// A changed row whose define line cannot be rewritten stops Save before anything is written, and the
-// error names each such row; rows of other pages keep their changes too.
-TEST_F(UnsavedChanges, SaveOfRowsTheirLinesCannotTakeIsRefusedNamingThem) {
+// A row whose define line cannot be rewritten takes no toggle, so it never stops a Save of the others.
+TEST_F(UnsavedChanges, RowsTheirLinesCannotTakeAreLeftAloneAndTheRestSaves) {
     OpenFixture();
     std::string Text = Original;
     Text.replace(Text.find("{$define BigSteps}"), 18, "{$define\tBigSteps}");
@@ -150,24 +149,20 @@ TEST_F(UnsavedChanges, SaveOfRowsTheirLinesCannotTakeIsRefusedNamingThem) {
     ASSERT_EQ(Page(2).Item(2).Name, "{.$define\tTraceCalls");
     Toggle(1, 3);
     Toggle(2, 2);
-    Toggle(3, 0);
-    Window->Inside().SaveAction->trigger();
-    ASSERT_EQ(Dialogs.Kinds(), std::vector<std::string>{"ErrorBox"});
-    EXPECT_EQ(
-        Dialogs.Log[0].Text.toStdString(),
-        "Nothing was saved. The define lines of \"{$define\tBigSteps\", \"{.$define\tTraceCalls\" cannot be "
-        "rewritten.");
-    EXPECT_EQ(ReadAll(Path), Text);
-    EXPECT_FALSE(std::filesystem::exists(Dir / "CorvalaOptions.def"));
-    EXPECT_FALSE(std::filesystem::exists(Dir / "CorvalaOptions.bak"));
-    EXPECT_EQ(MarkedTabs(), (std::vector<int>{1, 2, 3}));
+    Page(2).Inside().ToggleSelection->trigger();
+    EXPECT_TRUE(Page(1).Item(3).Checked);
+    EXPECT_FALSE(Page(2).Item(0).Checked);
+    EXPECT_FALSE(Page(2).Item(2).Checked);
+    EXPECT_EQ(MarkedTabs(), std::vector<int>{2}) << "only the rows that could change";
+    const QString Why = Page(1).Inside().List->model()->index(3, 0).data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(Why.contains("define line")) << Why.toStdString();
 
-    // Toggled back, the row is no change to write, and the rest saves.
-    Dialogs.Log.clear();
-    Toggle(1, 3);
-    Toggle(2, 2);
     Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Information", "Information"}));
+    const std::string Saved = ReadAll(Path);
+    EXPECT_NE(Saved.find("{$define\tBigSteps}"), std::string::npos);
+    EXPECT_NE(Saved.find("{.$define\tTraceCalls}"), std::string::npos);
+    EXPECT_NE(Saved, Text);
     EXPECT_TRUE(MarkedTabs().empty());
 }
 

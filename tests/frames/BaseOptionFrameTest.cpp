@@ -2,6 +2,7 @@
 #include "FakeDialogs.h"
 #include "WidgetSupport.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QListView>
@@ -244,6 +245,65 @@ TEST_F(FrameTest, SaveSendsEveryRowInOrder) {
               (std::vector<std::string>{"SetOptionState First on", "SetOptionState Second off nested",
                                         "SetOptionState Third on", "SetOptionState Fourth off",
                                         "SetOptionState Fifth off"}));
+}
+
+} // namespace
+
+namespace {
+
+// Rows whose line cannot be rewritten: no toggle of any kind changes them, while the others go on.
+TEST_F(FrameTest, FixedRowsAreLeftAloneByEveryToggleAndSayWhy) {
+    Host.Fixed = {"First", "Fourth"}; // one on, one off
+    Attach();
+    const std::vector<bool> Start{true, false, true, false, false};
+    struct Toggle {
+        const char* Label;
+        std::function<void()> Run;
+        std::vector<bool> After;
+    };
+    const Toggle Toggles[] = {
+        {"Space on a fixed row", [&] { Key(Qt::Key_Space); }, Start},
+        {"a click on a fixed row's box",
+         [&] {
+             Click(Viewport(), {5, Row(3).center().y()}, {5, Row(3).center().y()});
+         },
+         Start},
+        {"the row's own toggle, as assistive technology asks",
+         [&] {
+             Frame.Inside().List->model()->setData(Frame.Inside().List->model()->index(3, 0), Qt::Checked,
+                                                   Qt::CheckStateRole);
+         },
+         Start},
+        {"Check All", [&] { Frame.Inside().CheckAll->trigger(); }, {true, true, true, false, true}},
+        {"Check None", [&] { Frame.Inside().CheckNone->trigger(); }, {true, false, false, false, false}},
+        {"Toggle Selection",
+         [&] { Frame.Inside().ToggleSelection->trigger(); },
+         {true, true, true, false, true}},
+    };
+    for (const Toggle& T : Toggles) {
+        SelectRow(Frame.Inside().List, 0);
+        T.Run();
+        EXPECT_EQ(Checks(), T.After) << T.Label;
+    }
+    EXPECT_FALSE(Frame.Item(0).Modified());
+    EXPECT_FALSE(Frame.Item(3).Modified());
+
+    QAbstractItemModel* Rows = Frame.Inside().List->model();
+    for (int R = 0; R < Frame.RowCount(); ++R) {
+        const bool Fixed = R == 0 || R == 3;
+        EXPECT_EQ(Rows->index(R, 0).data(Qt::ToolTipRole).toString().contains("cannot be changed"), Fixed)
+            << R;
+        EXPECT_EQ(bool(Rows->flags(Rows->index(R, 0)) & Qt::ItemIsUserCheckable), !Fixed) << R;
+        EXPECT_TRUE(Rows->flags(Rows->index(R, 0)) & Qt::ItemIsSelectable) << "its description is still read";
+        // Heard as such, and offering no toggle to assistive technology.
+        QAccessibleInterface* Heard = QAccessible::queryAccessibleInterface(Frame.Inside().List)->child(R);
+        EXPECT_EQ(Heard->text(QAccessible::Description), Rows->index(R, 0).data(Qt::ToolTipRole).toString());
+        EXPECT_EQ(Heard->state().readOnly, Fixed) << R;
+        EXPECT_EQ(
+            Heard->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()),
+            !Fixed)
+            << R;
+    }
 }
 
 } // namespace

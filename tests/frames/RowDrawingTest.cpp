@@ -8,6 +8,7 @@
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -53,7 +54,8 @@ public:
 
 class RowDrawingFrame : public testing::Test {
 protected:
-    void Build() {
+    void Build(std::set<std::string> Fixed = {}) {
+        Host.Fixed = std::move(Fixed);
         Host.Options = {{"Plain", 0}, {"Nested", 1}, {"Other", 0}};
         Host.Enabled = {"Plain", "Nested"};
         Frame = std::make_unique<TfmBaseOption>();
@@ -214,6 +216,34 @@ TEST_F(RowDrawingFrame, TheHotBoxShowsEvenWhereTheStyleDrawsNoHover) {
     ASSERT_TRUE(Frame->Inside().Hover.Hot);
     EXPECT_GE(HighlightIn(2), 12) << "a ring of the highlight colour";
     EXPECT_EQ(HighlightIn(0), 0) << "only the hot box";
+}
+
+// A row that takes no toggle is drawn as a control that takes no input: its name and its mark greyed.
+TEST_F(RowDrawingFrame, FixedRowsAreDrawnGreyed) {
+    UseClassicStyle();
+    Build({"Plain"});
+    QListView* List = Frame->Inside().List;
+    QPalette Colours = List->palette();
+    const QColor Text(0, 0, 0);
+    const QColor Grey(0x90, 0x90, 0x90);
+    Colours.setColor(QPalette::Active, QPalette::Text, Text);
+    Colours.setColor(QPalette::Inactive, QPalette::Text, Text);
+    Colours.setColor(QPalette::Disabled, QPalette::Text, Grey);
+    List->setPalette(Colours);
+    SelectRow(List, 2);
+    const QImage Image = List->viewport()->grab().toImage();
+    // The darkest ink of a row's name: the text colour where a stroke covers a whole pixel.
+    const auto Darkest = [&](int Index) {
+        int Least = 255;
+        for (int Y = Row(Index).top(); Y <= Row(Index).bottom(); ++Y)
+            for (int X = TextRect(Row(Index), Index == 1).left(); X < 200; ++X)
+                Least = std::min(Least, Image.pixelColor(X, Y).lightness());
+        return Least;
+    };
+    EXPECT_EQ(Darkest(0), Grey.lightness()) << "a fixed row's name in grey";
+    EXPECT_EQ(Darkest(1), Text.lightness()) << "the other rows as before";
+    EXPECT_EQ(Image.pixelColor(4, Row(0).top() + 7), Grey) << "the mark greyed too";
+    EXPECT_EQ(Image.pixelColor(RowIndent(true) + 4, Row(1).top() + 7), Text);
 }
 
 TEST_F(RowDrawingFrame, ClassicPaintWithoutABitmapMakesOne) {
