@@ -319,8 +319,12 @@ void TfrmMain::changeEvent(QEvent* Event) {
 }
 
 void TfrmMain::ApplyMinimumWindowSize() {
-    const QSize Frame = frameGeometry().size() - size();
-    setMinimumSize(FMinimumWindow - Frame.expandedTo(QSize(0, 0)));
+    const QSize Frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
+    QSize Minimum = FMinimumWindow;
+    // A big font on a small screen: the window may still be made to fit.
+    if (const QScreen* Screen = screen())
+        Minimum = Minimum.boundedTo(Screen->availableGeometry().size());
+    setMinimumSize(Minimum - Frame);
 }
 
 void TfrmMain::FitTabCaptions() {
@@ -332,8 +336,10 @@ void TfrmMain::FitTabCaptions() {
     int Width = width() + Missing;
     if (const QScreen* Screen = screen())
         Width = std::min(Width, Screen->availableGeometry().width() - (frameGeometry().width() - width()));
-    if (Width > width())
+    if (Width > width()) {
         resize(Width, height());
+        FFittedSize = size();
+    }
 }
 
 void TfrmMain::ShowEmptyHint() {
@@ -345,19 +351,19 @@ void TfrmMain::showEvent(QShowEvent* Event) {
     if (FCentred)
         return;
     FCentred = true;
-    if (!FStoredPlacement.Width)
+    ApplyMinimumWindowSize();
+    if (!FStoredPlacement.Width || !FStoredPlacement.Height)
         FitTabCaptions(); // a size the user chose stays as it was
-    if (FStoredPlacement.Left && FStoredPlacement.Top) {
-        // Again with the window frame, now that it is known.
-        const QRect Frame = frameGeometry();
-        const QRect Placed = KeepOnScreen(Frame, AvailableScreens());
-        if (Placed.topLeft() != Frame.topLeft())
-            move(Placed.topLeft());
-    } else if (const QScreen* Screen = screen(); Screen && !parentWidget()) {
-        QRect Frame = frameGeometry();
+    // Again with the window frame, now that it is known: wholly on one screen, shrunk if it must be.
+    QRect Frame = frameGeometry();
+    if (const QScreen* Screen = screen();
+        Screen && !parentWidget() && (!FStoredPlacement.Left || !FStoredPlacement.Top))
         Frame.moveCenter(Screen->availableGeometry().center());
-        move(Frame.topLeft());
-    }
+    const QRect Placed = KeepOnScreen(Frame, AvailableScreens());
+    if (Placed.size() != Frame.size())
+        resize(size() - (Frame.size() - Placed.size()));
+    if (Placed.topLeft() != frameGeometry().topLeft())
+        move(Placed.topLeft());
     FShownPlacement = CurrentPlacement();
     FShownPlacement.Split = FPages->Split();
     if (FStartupError)
@@ -704,8 +710,17 @@ void TfrmMain::RememberPlacement() {
     };
     Keep(Before.Left, FShownPlacement.Left, Now.Left);
     Keep(Before.Top, FShownPlacement.Top, Now.Top);
-    Keep(Before.Width, FShownPlacement.Width, Now.Width);
-    Keep(Before.Height, FShownPlacement.Height, Now.Height);
+    // The size as a pair: one without the other is no size. A width the captions alone needed is the
+    // program's, unless the user had a size of their own; the next start finds it again by itself.
+    const bool Resized = Now.Width != FShownPlacement.Width || Now.Height != FShownPlacement.Height;
+    const bool ByUser = FFittedSize != size() || (FStoredPlacement.Width && FStoredPlacement.Height);
+    if (Resized && ByUser) {
+        Before.Width.reset();
+        Before.Height.reset();
+    } else {
+        Before.Width = Now.Width;
+        Before.Height = Now.Height;
+    }
     Keep(Before.Split, FShownPlacement.Split, Now.Split);
     try {
         WriteWindowPlacement(GetSettingsFileName(), Now, Before);

@@ -182,4 +182,6 @@ private:
     WindowPlacement FStoredPlacement; // as read from the settings file
     WindowPlacement FShownPlacement;  // as the window first appeared; a close that matches writes nothing
     bool FPlacedByDesktop = false;
+    // The size the captions last widened the window to: a size of the program's, not the user's.
+    std::optional<QSize> FFittedSize;
 };

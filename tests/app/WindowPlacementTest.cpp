@@ -101,4 +101,54 @@ TEST_F(Placement, StoredValuesOffTheScreenOrNotNumbersAreKeptInBounds) {
     EXPECT_EQ(Window->minimumSize() + (Window->frameGeometry().size() - Window->size()), QSize(580, 330));
 }
 
+// The width the captions need is the program's to find at every start; a size the user chose is kept whole,
+// width and height together, even narrower than the captions.
+TEST_F(Placement, TheCaptionsWidthIsFoundAgainAndTheUsersSizeIsKeptAsAPair) {
+    Open();
+    ASSERT_EQ(Window->size(), QSize(626, 366));
+    Dialogs.OpenAnswers = {QString::fromStdString(CopyFixture())};
+    Window->Inside().Load->click();
+    const int Wide = Window->width();
+    ASSERT_GT(Wide, 626) << "the sample's captions need more than the design width";
+    CloseWindow();
+    std::string Settings = ReadAll(SettingsFile());
+    EXPECT_EQ(Settings.find("Width="), std::string::npos) << Settings;
+    EXPECT_EQ(Settings.find("Height="), std::string::npos) << Settings;
+
+    Open();
+    EXPECT_EQ(Window->size(), QSize(Wide, 366));
+    Window->resize(600, 400);
+    CloseWindow();
+    Settings = ReadAll(SettingsFile());
+    EXPECT_NE(Settings.find("Width=600\nHeight=400\n"), std::string::npos) << Settings;
+    Open();
+    EXPECT_EQ(Window->size(), QSize(600, 400)) << "the user's own size, captions cut or not";
+
+    // A width the captions needed, added to the user's size, is kept with it.
+    Window->resize(620, 400);
+    CloseWindow();
+    Open();
+    Dialogs.OpenAnswers = {QString::fromStdString(CopyFixture())};
+    Window->Inside().Load->click();
+    const QSize Widened = Window->size();
+    ASSERT_GT(Widened.width(), 620);
+    CloseWindow();
+    Open();
+    EXPECT_EQ(Window->size(), Widened);
+}
+
+TEST_F(Placement, TheWindowOpensWhollyOnTheScreen) {
+    std::filesystem::create_directories(SettingsFolder());
+    for (const char* Stored : {"[Window]\nWidth=5000\nHeight=3000\n", "[Window]\nLeft=-300\nTop=700\n",
+                               "[Window]\nLeft=100\nTop=100\nWidth=5000\nHeight=3000\n"}) {
+        WriteAll(SettingsFile(), Stored);
+        Open();
+        EXPECT_TRUE(Available().contains(Window->frameGeometry())) << Stored;
+        EXPECT_TRUE(Window->minimumSize().width() <= Available().width() &&
+                    Window->minimumSize().height() <= Available().height())
+            << Stored;
+        Window.reset();
+    }
+}
+
 } // namespace
