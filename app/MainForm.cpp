@@ -211,6 +211,7 @@ void TfrmMain::CreateControls() {
     // A first start has no pages; say what to do instead of showing a blank area.
     lEmptyHint = new QLabel("Load an options file to begin", PageControl1);
     lEmptyHint->setAlignment(Qt::AlignCenter);
+    lEmptyHint->setWordWrap(true);
     lEmptyHint->setForegroundRole(QPalette::PlaceholderText);
 
     bHelp = new QPushButton(aHelp->text(), this);
@@ -343,7 +344,33 @@ void TfrmMain::FitTabCaptions() {
 }
 
 void TfrmMain::ShowEmptyHint() {
-    lEmptyHint->setVisible(PageControl1->count() <= 1);
+    const bool Empty = PageControl1->count() <= 1;
+    lEmptyHint->setVisible(Empty);
+    if (!Empty)
+        return;
+    if (!FLoadedFile) {
+        lEmptyHint->setText("Load an options file to begin");
+        return;
+    }
+    // A file was read but none of the headings stands in it: say which were looked for, and where they are
+    // set.
+    std::vector<std::string> Groups;
+    try {
+        Groups = StoredGroupSettings().GroupList;
+    } catch (const std::exception&) {
+        // the settings file's trouble was told when it was read
+    }
+    constexpr std::size_t Listed = 8;
+    QString Headings;
+    for (std::size_t I = 0; I < Groups.size() && I < Listed; ++I)
+        Headings += "\n{---" + DisplayText(Groups[I], 200) + "---}";
+    if (Groups.size() > Listed)
+        Headings += QString("\nand %1 more").arg(Groups.size() - Listed);
+    lEmptyHint->setText(
+        "No option group was found in " + DisplayText(FLoadedFile->substr(FLoadedFile->rfind('/') + 1)) +
+        ".\nThe headings looked for:" + Headings +
+        "\n\nThe groups are set under [OptionName] in the settings file\n" + DisplayPath(SettingsFilePath()) +
+        "\nHelp (F1), \"The settings file and groups\", tells how to add your own.");
 }
 
 void TfrmMain::showEvent(QShowEvent* Event) {
@@ -408,6 +435,7 @@ void TfrmMain::ReloadOptions() {
 }
 
 void TfrmMain::ShowOptionPages() {
+    FLoadedFile = IncLocation();
     BuildOptionPages();
     FitTabCaptions();
     ShowFirstPage();
@@ -457,6 +485,7 @@ TfmBaseOption* TfrmMain::FrameOfPage(int Index) {
 }
 
 void TfrmMain::ClearOptionPages() {
+    FLoadedFile.reset();
     FSettingPage = true;
     FPages->Clear();
     FSettingPage = false;

@@ -182,6 +182,8 @@ private:
     WindowPlacement FStoredPlacement; // as read from the settings file
     WindowPlacement FShownPlacement;  // as the window first appeared; a close that matches writes nothing
     bool FPlacedByDesktop = false;
+    // The file loaded last, while it is open: a file with no group gets a hint of its own.
+    std::optional<std::string> FLoadedFile;
     // The size the captions last widened the window to: a size of the program's, not the user's.
     std::optional<QSize> FFittedSize;
 };

@@ -178,6 +178,18 @@ TEST_F(WindowTest, FileWithoutGroupsGivesNoTabsAndWritesTheDefaultList) {
     EXPECT_FALSE(Window->Inside().EmptyHint->isHidden());
     EXPECT_EQ(Window->Buffer().LineCount(), 2u);
     EXPECT_NE(ReadAll(SettingsFile()).find("[OptionName]\nMiscellaneous Options=\n"), std::string::npos);
+    // The page area tells what was looked for, in which file, and where the groups are set.
+    const QString Hint = Window->Inside().EmptyHint->text();
+    for (const QString& Part :
+         {QString("plain.inc"), QString("{---Miscellaneous Options---}"),
+          QString("{---Memory Manager Sharing Options---}"), QString("[OptionName]"),
+          QString::fromStdString(SettingsFile()), QString("The settings file and groups")})
+        EXPECT_TRUE(Hint.contains(Part)) << Part.toStdString() << " in " << Hint.toStdString();
+    EXPECT_FALSE(Hint.contains("Load an options file to begin"));
+
+    // Cleared for a file that has groups, the hint says the first thing again once no file is open.
+    Window->ClearOptionPages();
+    EXPECT_EQ(Window->Inside().EmptyHint->text(), "Load an options file to begin");
 }
 
 TEST_F(WindowTest, SettingsFolderThatCannotBeMadeIsReportedAndTheWindowOpens) {
