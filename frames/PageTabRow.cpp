@@ -87,8 +87,8 @@ QStyleOptionTab PageTabRow::Option(int Index) const {
         return Option;
     const PageTabs::Tab& Tab = FOwner->FTabs[static_cast<std::size_t>(Index)];
     Option.text = Tab.Text;
-    if (Tab.Marked)
-        Option.rightButtonSize = MarkSize();
+    // Every tab keeps the mark's room, so that a mark coming or going moves no caption and no tab.
+    Option.rightButtonSize = MarkSize();
     Option.rect = TabRect(Index);
     const int Current = FOwner->currentIndex();
     if (Index == Current) {
@@ -124,9 +124,8 @@ QSize PageTabRow::MarkSize() const {
     return {Metrics.horizontalAdvance(PageTabs::MarkText), Metrics.height()};
 }
 
-int PageTabRow::Hint(const QString& Text, bool Marked) const {
-    const int Contents =
-        fontMetrics().size(Qt::TextShowMnemonic, Text).width() + FHSpace + (Marked ? FMarkRoom : 0);
+int PageTabRow::Hint(const QString& Text) const {
+    const int Contents = fontMetrics().size(Qt::TextShowMnemonic, Text).width() + FHSpace + FMarkRoom;
     const int Width =
         style()->sizeFromContents(QStyle::CT_TabBarTab, &FBase, QSize(Contents, FHeight), this).width();
     return std::min(Width, QWIDGETSIZE_MAX);
@@ -135,28 +134,20 @@ int PageTabRow::Hint(const QString& Text, bool Marked) const {
 void PageTabRow::Measure(std::size_t Index) const {
     const PageTabs::Tab& Tab = FOwner->FTabs[Index];
     FTotalHint -= FHints[Index];
-    FHints[Index] = Hint(Tab.Text, Tab.Marked);
+    FHints[Index] = Hint(Tab.Text);
     // A tab shortened as far as it goes still shows its first two letters, with the ellipsis the
     // painting puts after them.
-    FMins[Index] = Tab.Text.size() > 3 ? Hint(Tab.Text.left(2) + QChar(0x2026), Tab.Marked) : FHints[Index];
+    FMins[Index] = Tab.Text.size() > 3 ? Hint(Tab.Text.left(2) + QChar(0x2026)) : FHints[Index];
     FTotalHint += FHints[Index];
 }
 
 void PageTabRow::MarkChanged(int Index) {
-    if (!FHintsDirty && FOwner->isTabVisible(Index)) {
-        Measure(static_cast<std::size_t>(Index)); // the others' widths stand
-        FLayoutDirty = true;
-    }
-    updateGeometry();
-    update();
+    update(TabRect(Index)); // its room was there already
 }
 
 int PageTabRow::WholeWidth() const {
     EnsureHints();
-    int Unmarked = 0;
-    for (std::size_t I = 0; I < FHints.size(); ++I)
-        Unmarked += FHints[I] > 0 && !FOwner->FTabs[I].Marked ? 1 : 0;
-    return static_cast<int>(std::min<long long>(FTotalHint + Unmarked * FMarkRoom, QWIDGETSIZE_MAX));
+    return static_cast<int>(std::min<long long>(FTotalHint, QWIDGETSIZE_MAX));
 }
 
 void PageTabRow::EnsureHints() const {

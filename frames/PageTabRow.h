@@ -50,7 +50,7 @@ private:
     void HoverUnderPointer();
     QStyleOptionTab Option(int Index) const;
     QRect MarkRect(int Index) const;
-    int Hint(const QString& Text, bool Marked) const;
+    int Hint(const QString& Text) const;
     void Measure(std::size_t Index) const;
     QString ShownText(const QStyleOptionTab& Tab) const;
     QSize MarkSize() const;

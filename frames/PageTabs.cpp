@@ -172,8 +172,6 @@ void PageTabs::setTabMarked(int Index, bool Marked) {
         return;
     FTabs[static_cast<std::size_t>(Index)].Marked = Marked;
     FRow->MarkChanged(Index);
-    ArrangeChildren();      // the row may take more of the width now
-    FRow->CurrentChanged(); // and the current tab, wider or narrower, stays in sight
 }
 
 QString PageTabs::accessibleTabName(int Index) const {

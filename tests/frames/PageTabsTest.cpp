@@ -220,13 +220,13 @@ TEST_F(Tabs, AMarkIsPaintedBesideItsCaptionAndTellsAssistiveTechnology) {
     Widget->setTabMarked(2, true);
     Widget->setAccessibleTabName(2, "Two, not saved");
     QApplication::processEvents();
-    const QRect Marked = Widget->tabRect(2);
-    EXPECT_GT(Marked.width(), Tab.width()) << "the mark takes room of its own";
+    EXPECT_EQ(Widget->tabRect(2), Tab) << "the mark's room was kept for it";
     EXPECT_EQ(Widget->shownText(2), "Two");
-    const QImage After = Row()->grab(Marked).toImage();
+    const QImage After = Row()->grab(Tab).toImage();
     // The caption is where it was; what is new is right of it.
-    const QRect NewPart(Tab.width() - 4, 0, Marked.width() - Tab.width(), Marked.height());
-    EXPECT_NE(After.copy(NewPart), Before.copy(NewPart.intersected(QRect(QPoint(), Before.size()))));
+    const QRect Caption(0, 0, Tab.width() / 2, Tab.height());
+    EXPECT_EQ(After.copy(Caption), Before.copy(Caption));
+    EXPECT_NE(After, Before);
 
     QAccessibleInterface* List = QAccessible::queryAccessibleInterface(Row());
     ASSERT_TRUE(List);
@@ -239,6 +239,42 @@ TEST_F(Tabs, AMarkIsPaintedBesideItsCaptionAndTellsAssistiveTechnology) {
     List->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(Widget->currentIndex(), 4);
     EXPECT_TRUE(List->child(4)->state().selected);
+}
+
+// Every tab keeps the room of a mark, so that marking and unmarking move nothing, wide or narrow.
+TEST_F(Tabs, AMarkComingOrGoingMovesNoTabAndNoCaption) {
+    const auto Layout = [&] {
+        std::vector<std::pair<QRect, QString>> Tabs;
+        for (int I = 0; I < Widget->count(); ++I)
+            Tabs.emplace_back(Widget->tabRect(I), Widget->shownText(I));
+        return Tabs;
+    };
+    struct Step {
+        const char* Label;
+        int Tab;
+        bool Marked;
+    };
+    const Step Steps[] = {{"a tab after the current one", 2, true},
+                          {"the current tab", 1, true},
+                          {"the last tab", 4, true},
+                          {"a disabled tab", 3, true},
+                          {"one unmarked again", 2, false},
+                          {"all unmarked", -1, false}};
+    for (const int Width : {500, 150}) {
+        Widget->resize(Width, 200);
+        QApplication::processEvents();
+        const auto Start = Layout();
+        for (const Step& S : Steps) {
+            for (int I = 1; I < Widget->count(); ++I)
+                if (S.Tab == I || S.Tab < 0)
+                    Widget->setTabMarked(I, S.Marked);
+            QApplication::processEvents();
+            EXPECT_EQ(Layout(), Start) << S.Label << " at " << Width;
+        }
+        if (Width == 150) {
+            EXPECT_NE(Widget->shownText(3), "Three") << "the narrow row shortens its captions";
+        }
+    }
 }
 
 TEST(PageTabs, ThousandsOfTabsInANarrowRowKeepTheCurrentOneInSight) {
