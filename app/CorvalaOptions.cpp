@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -24,6 +26,29 @@ bool Answered(const CommandLine& Line, const char* Program) {
     else
         return false;
     return true;
+}
+
+// While the toolkit connects to the display, its messages are held back: when no display can be
+// reached it would print several lines and abort; the user gets one line and a plain failure instead.
+struct HeldMessage {
+    QtMsgType Type;
+    const char* File; // the context's strings are the program's own constants
+    int Line;
+    const char* Function;
+    const char* Category;
+    QString Text;
+};
+std::vector<HeldMessage>* Held = nullptr;
+const char* HeldProgram = "CorvalaOptions";
+
+void HoldMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    if (Type == QtFatalMsg) {
+        std::fprintf(stderr,
+                     "%s: cannot open a window: no display could be reached (DISPLAY or WAYLAND_DISPLAY)\n",
+                     HeldProgram);
+        std::_Exit(1);
+    }
+    Held->push_back({Type, Context.file, Context.line, Context.function, Context.category, Text});
 }
 
 int Refused(const CommandLine& Line, const char* Program) {
@@ -43,7 +68,15 @@ int main(int argc, char* argv[]) {
     if (Early.What == CommandLine::Action::Fail &&
         std::none_of(Given.begin(), Given.end(), [](const std::string& A) { return A.starts_with('-'); }))
         return Refused(Early, Program);
+    std::vector<HeldMessage> Messages;
+    Held = &Messages;
+    HeldProgram = Program;
+    const QtMessageHandler Previous = qInstallMessageHandler(HoldMessage);
     QApplication Application(argc, argv);
+    qInstallMessageHandler(Previous);
+    for (const HeldMessage& M : Messages) // connected after all: what was said still counts
+        qt_message_output(M.Type, QMessageLogContext(M.File, M.Line, M.Function, M.Category), M.Text);
+    Held = nullptr;
     SetApplicationIdentity();
     // The toolkit has taken its own options out of argv by now.
     const CommandLine Line = ParseCommandLine(Arguments(argc, argv));

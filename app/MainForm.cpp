@@ -29,6 +29,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -509,11 +510,25 @@ void TfrmMain::bHelpClick() {
         AppDialogs().ErrorMessage(this, "Unable to locate the help file\r\n  " + DisplayPath(FHelpFile));
         return;
     }
-    if (!OpenWithDesktop(FHelpFile))
+    if (FHelpViewer && FHelpViewer->state() != QProcess::NotRunning)
+        return; // still open from the last press
+    const auto CannotOpen = [this] {
         AppDialogs().ErrorMessage(this,
                                   "Unable to open the help file\r\n  " + DisplayPath(FHelpFile) +
                                       "\r\n\r\nOpening it needs a viewer for .chm files, such as xchm, and "
                                       "xdg-open (Debian: apt-get install xchm xdg-utils)");
+    };
+    FHelpViewer = StartDesktopViewer(FHelpFile, this);
+    if (!FHelpViewer) {
+        CannotOpen();
+        return;
+    }
+    // xdg-open's own codes for "no tool for it" and "the opening failed"; a viewer's end says nothing.
+    connect(FHelpViewer, &QProcess::finished, this,
+            [this, CannotOpen](int Code, QProcess::ExitStatus Status) {
+                if (Status == QProcess::NormalExit && (Code == 3 || Code == 4))
+                    Guarded(this, CannotOpen);
+            });
 }
 
 void TfrmMain::bCancelClick() {

@@ -8,6 +8,7 @@
 #include "model/OptionsDocument.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProcess;
 class QPushButton;
 class TfmBaseOption;
 
@@ -182,6 +184,8 @@ private:
     WindowPlacement FStoredPlacement; // as read from the settings file
     WindowPlacement FShownPlacement;  // as the window first appeared; a close that matches writes nothing
     bool FPlacedByDesktop = false;
+    // The help's viewer while it is open, so that Help starts no second one.
+    QPointer<QProcess> FHelpViewer;
     // The file loaded last, while it is open: a file with no group gets a hint of its own.
     std::optional<std::string> FLoadedFile;
     // The size the captions last widened the window to: a size of the program's, not the user's.

@@ -1,14 +1,28 @@
 #include "platform/Desktop.h"
 
 #include <QApplication>
-#include <QDesktopServices>
+#include <QProcess>
 #include <QStyle>
-#include <QUrl>
 
-bool OpenWithDesktop(const std::string& Path) {
-    // Percent-encoded bytes, so that a folder name that is not valid text still names the file.
-    const QByteArray Encoded = QByteArray::fromStdString(Path).toPercentEncoding("/");
-    return QDesktopServices::openUrl(QUrl::fromEncoded("file://" + Encoded, QUrl::StrictMode));
+namespace {
+// Percent-encoded bytes, so that a folder name that is not valid text still names the file.
+QByteArray FileUrl(const std::string& Path) {
+    return "file://" + QByteArray::fromStdString(Path).toPercentEncoding("/");
+}
+} // namespace
+
+QProcess* StartDesktopViewer(const std::string& Path, QObject* Owner) {
+    auto* Viewer = new QProcess(Owner);
+    Viewer->setStandardInputFile(QProcess::nullDevice());
+    Viewer->setStandardOutputFile(QProcess::nullDevice());
+    Viewer->setStandardErrorFile(QProcess::nullDevice());
+    Viewer->start("xdg-open", {QString::fromLatin1(FileUrl(Path))});
+    if (!Viewer->waitForStarted()) {
+        delete Viewer;
+        return nullptr;
+    }
+    QObject::connect(Viewer, &QProcess::finished, Viewer, &QObject::deleteLater);
+    return Viewer;
 }
 
 bool ThemesEnabled() {

@@ -3,16 +3,21 @@
 #include "platform/FileIo.h"
 
 #include <QAccessible>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -268,16 +273,71 @@ TEST_F(WindowTest, EscapeClosesWithoutAQuestion) {
     EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.inc"), ReadAll(FixturePath("SampleOptions.inc")));
 }
 
-// Takes the open requests that would go to the desktop's viewer.
-class UrlCatcher : public QObject {
-    Q_OBJECT
+// What the program writes to its standard output and error goes to File while this lives.
+class TerminalCatcher {
 public:
-    std::vector<QUrl> Opened;
-public slots:
-    void Open(const QUrl& Url) { Opened.push_back(Url); }
+    explicit TerminalCatcher(const std::string& File) {
+        std::fflush(nullptr);
+        const int Caught = ::open(File.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(Caught, 1);
+        ::dup2(Caught, 2);
+        ::close(Caught);
+    }
+    ~TerminalCatcher() {
+        std::fflush(nullptr);
+        ::dup2(FSaved[0], 1);
+        ::dup2(FSaved[1], 2);
+        ::close(FSaved[0]);
+        ::close(FSaved[1]);
+    }
+    TerminalCatcher(const TerminalCatcher&) = delete;
+    TerminalCatcher& operator=(const TerminalCatcher&) = delete;
+
+private:
+    int FSaved[2] = {::dup(1), ::dup(2)};
 };
 
-TEST_F(WindowTest, HelpOpensTheCompiledHelpBesideTheProgramOrSaysWhereItIsMissing) {
+// The help opens through a stand-in for xdg-open on the path, which logs its argument, talks on both
+// outputs, and stays open as a viewer would until told to end (or fails at once, as xdg-open does when
+// no tool takes the file).
+class HelpViewer : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        std::filesystem::create_directories(Dir / "bin");
+        WriteAll(Dir / "bin/xdg-open", "#!/bin/sh\n"
+                                       "echo \"$1\" >> '" +
+                                           Dir / "opened" +
+                                           "'\n"
+                                           "echo viewer noise; echo viewer noise >&2\n"
+                                           "[ -e '" +
+                                           Dir / "fail" +
+                                           "' ] && exit 4\n"
+                                           "while [ ! -e '" +
+                                           Dir / "end" + "' ]; do sleep 0.05; done\n");
+        std::filesystem::permissions(Dir / "bin/xdg-open", std::filesystem::perms::owner_all);
+        ::setenv("PATH", (Dir / "bin:" + OldPath).c_str(), 1);
+    }
+    void TearDown() override {
+        WriteAll(Dir / "end", "");
+        WaitForViewerToEnd();
+        ::setenv("PATH", OldPath.c_str(), 1);
+        WindowTest::TearDown();
+    }
+    std::size_t Opened() const {
+        if (!std::filesystem::exists(Dir / "opened"))
+            return 0;
+        const std::string Log = ReadAll(Dir / "opened");
+        return static_cast<std::size_t>(std::count(Log.begin(), Log.end(), '\n'));
+    }
+    bool WaitForViewerToEnd() const {
+        return !Window || QTest::qWaitFor([&] { return Window->findChild<QProcess*>() == nullptr; }, 5000);
+    }
+    std::string OldPath;
+};
+
+TEST_F(HelpViewer, HelpOpensTheCompiledHelpBesideTheProgramOrSaysWhereItIsMissing) {
     Open();
     const std::string Help = Window->HelpFile();
     ASSERT_EQ(Help, QCoreApplication::applicationFilePath().toStdString() + ".chm");
@@ -287,28 +347,44 @@ TEST_F(WindowTest, HelpOpensTheCompiledHelpBesideTheProgramOrSaysWhereItIsMissin
     EXPECT_EQ(
         Dialogs.Log[0],
         (FakeDialogs::Shown{"Error", QString::fromStdString("Unable to locate the help file\r\n  " + Help)}));
+    EXPECT_EQ(Opened(), 0u);
 
-    UrlCatcher Catcher;
-    QDesktopServices::setUrlHandler("file", &Catcher, "Open");
+    // The viewer's talk goes nowhere: not to the terminal the program was started from.
     WriteAll(Help, "help");
+    std::optional<TerminalCatcher> Terminal(std::in_place, Dir / "terminal");
     Window->Inside().Help->click();
-    std::filesystem::remove(Help);
-    QDesktopServices::unsetUrlHandler("file");
-    ASSERT_EQ(Catcher.Opened.size(), 1u);
-    EXPECT_EQ(Catcher.Opened[0], QUrl::fromLocalFile(QString::fromStdString(Help)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Opened() == 1; }, 5000));
+    Window->Inside().Help->click(); // the viewer is still open: no second one
+    Window->Inside().Help->click();
+    QTest::qWait(200);
+    EXPECT_EQ(Opened(), 1u);
+    WriteAll(Dir / "end", "");
+    ASSERT_TRUE(WaitForViewerToEnd());
+    Terminal.reset();
+    EXPECT_EQ(ReadAll(Dir / "terminal").find("viewer noise"), std::string::npos);
+    EXPECT_EQ(ReadAll(Dir / "opened"), "file://" + Help + "\n");
     EXPECT_EQ(Dialogs.Log.size(), 1u);
 
-    // Nothing takes the request, as when no viewer or no xdg-open is installed.
-    QDesktopServices::setUrlHandler("file", &Catcher, "NoSuchSlot");
-    WriteAll(Help, "help");
+    // Closed, the viewer is started again by the next press.
+    Window->Inside().Help->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Opened() == 2; }, 5000));
+    ASSERT_TRUE(WaitForViewerToEnd());
+    std::filesystem::remove(Dir / "end");
+
+    // No tool takes the file, or there is no xdg-open at all: the user is told what is needed.
+    WriteAll(Dir / "fail", "");
+    Window->Inside().Help->click();
+    ASSERT_TRUE(WaitForViewerToEnd());
+    ::setenv("PATH", (Dir / "nowhere").c_str(), 1);
     Window->Inside().Help->click();
     std::filesystem::remove(Help);
-    QDesktopServices::unsetUrlHandler("file");
-    ASSERT_EQ(Dialogs.Log.size(), 2u);
-    EXPECT_EQ(Dialogs.Log[1].Kind, "Error");
-    EXPECT_TRUE(
-        Dialogs.Log[1].Text.startsWith(QString::fromStdString("Unable to open the help file\r\n  " + Help)));
-    EXPECT_TRUE(Dialogs.Log[1].Text.contains("viewer for .chm files, such as xchm"));
+    ASSERT_EQ(Dialogs.Log.size(), 3u);
+    for (std::size_t I : {1u, 2u}) {
+        EXPECT_EQ(Dialogs.Log[I].Kind, "Error");
+        EXPECT_TRUE(Dialogs.Log[I].Text.startsWith(
+            QString::fromStdString("Unable to open the help file\r\n  " + Help)));
+        EXPECT_TRUE(Dialogs.Log[I].Text.contains("viewer for .chm files, such as xchm"));
+    }
 }
 
 TEST(ErrorBox, DotIsAddedAfterCharactersThatSortAfterADot) {
