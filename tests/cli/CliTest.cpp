@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "cli/CliArguments.h"
 #include "cli/OptionsCli.h"
+#include "cli/ToolForOtherUsers.h"
 #include "platform/FileIo.h"
 
 #include <cctype>
@@ -99,7 +100,8 @@ Result RunTool(const std::vector<std::string>& Args, const std::filesystem::path
     const TempDir Capture;
     const std::string OutPath = Capture / "out", ErrPath = Capture / "err", InPath = Capture / "in";
     WriteAll(InPath, Input);
-    std::vector<std::string> Words{CORVALA_CLI};
+    const bool OtherUser = Unprivileged && ::geteuid() == 0;
+    std::vector<std::string> Words{OtherUser ? ToolForOtherUsers() : std::string(CORVALA_CLI)};
     Words.insert(Words.end(), Args.begin(), Args.end());
     std::vector<char*> Argv;
     for (std::string& Word : Words)
@@ -126,8 +128,7 @@ Result RunTool(const std::vector<std::string>& Args, const std::filesystem::path
             ::_exit(126);
         if (Reader >= 0)
             ::close(Reader);
-        if (Unprivileged && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (OtherUser && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(126);
         ::execv(Argv[0], Argv.data());
         ::_exit(127);

@@ -2,6 +2,7 @@
 // step that writes, with what is on disk checked after the kill and after the next save.
 
 #include "TestSupport.h"
+#include "cli/ToolForOtherUsers.h"
 
 #include <algorithm>
 #include <bit>
@@ -169,9 +170,9 @@ std::string OneLine(std::string Text) {
 struct Place {
     TempDir Folder, Config, Capture;
     std::string Path(const std::string& Name) const { return Folder / Name; }
-    Command Tool(std::vector<std::string> Args, const std::string& Err,
-                 std::vector<std::string> Before = {}) const {
-        Before.push_back(CORVALA_CLI);
+    Command Tool(std::vector<std::string> Args, const std::string& Err, std::vector<std::string> Before = {},
+                 const std::string& Program = CORVALA_CLI) const {
+        Before.push_back(Program);
         Before.insert(Before.end(), Args.begin(), Args.end());
         return {Before, Folder.Path().string(), Capture / Err, {"XDG_CONFIG_HOME=" + Config.Path().string()}};
     }
@@ -341,10 +342,11 @@ protected:
     Command Tool(const Place& At, std::vector<std::string> Args, const std::string& Err,
                  std::vector<std::string> Through = {}) const {
         std::vector<std::string> Before;
-        if (GetParam().Kind == Setup::InPlace)
+        const bool OtherUser = GetParam().Kind == Setup::InPlace;
+        if (OtherUser)
             Before = {Setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
         Before.insert(Before.end(), Through.begin(), Through.end());
-        Command Run = At.Tool(std::move(Args), Err, Before);
+        Command Run = At.Tool(std::move(Args), Err, Before, OtherUser ? ToolForOtherUsers() : CORVALA_CLI);
         if (!Through.empty()) // LeakSanitizer cannot run in a traced process
             Run.Env.push_back(
                 std::string("ASAN_OPTIONS=") +
