@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 
-// Tells the start-up benchmark, on standard output, that the window has painted itself once; then quits.
+// Tells the start-up benchmark, on standard output, that the window has painted itself once; then ends
+// the process at once, so that a count of its instructions stops at the first paint too.
 class ShownSignal : public QObject {
 public:
     explicit ShownSignal(QWidget* Window) { Window->installEventFilter(this); }
@@ -18,7 +19,7 @@ public:
             QTimer::singleShot(0, [] {
                 std::fputs("shown\n", stdout);
                 std::fflush(stdout);
-                QCoreApplication::quit();
+                std::_Exit(0);
             });
         }
         return QObject::eventFilter(Watched, Event);

@@ -1,71 +1,78 @@
-// Time from process start to the first painted window: the program against a plain dialog with the same
-// widgets. Needs a display; bench/startup.sh provides one.
-#include <benchmark/benchmark.h>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+// Time from process start to the first painted window: the program over a generated file of 1, 100 and
+// 1000 times the typical size, against a plain dialog with the same kinds of widgets and fixed text that
+// shares none of the program's code. The two are run by turns, so that both meet the same load on a
+// shared machine; the ratio is of the medians. Needs a display; bench/startup.sh provides one.
+#include "Spawn.h"
+#include "generator/OptionsGenerator.h"
 
-extern char** environ;
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 namespace {
 
 std::string Folder;
+std::filesystem::path Work;
+std::map<int, double> Ratios;
 
-// Starts Program and waits for its "shown" line; the seconds that took.
-double TimeToShown(const std::string& Program) {
-    int Pipe[2];
-    if (pipe(Pipe) != 0)
-        return -1;
-    posix_spawn_file_actions_t Actions;
-    posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
-    char* Argv[] = {const_cast<char*>(Program.c_str()), nullptr};
-    const auto Start = std::chrono::steady_clock::now();
-    pid_t Child = 0;
-    const int Spawned = posix_spawn(&Child, Program.c_str(), &Actions, nullptr, Argv, environ);
-    posix_spawn_file_actions_destroy(&Actions);
-    close(Pipe[1]);
-    char Line[16] = {};
-    const bool Shown = Spawned == 0 && read(Pipe[0], Line, sizeof Line) > 0;
-    const auto End = std::chrono::steady_clock::now();
-    close(Pipe[0]);
-    if (Spawned == 0)
-        waitpid(Child, nullptr, 0);
-    return Shown ? std::chrono::duration<double>(End - Start).count() : -1;
+// A settings folder whose remembered file is a generated one of Scale; the environment that points there.
+std::string ConfigFor(int Scale) {
+    const std::filesystem::path Dir = Work / ("x" + std::to_string(Scale));
+    if (!std::filesystem::exists(Dir)) {
+        std::filesystem::create_directories(Dir / "config/Tarnwick/CorvalaGui");
+        std::ofstream(Dir / "CorvalaOptions.inc", std::ios::binary) << GenerateOptionsFile(Scale);
+        std::ofstream(Dir / "config/Tarnwick/CorvalaGui/options.ini")
+            << "[General]\npath=" << (Dir / "CorvalaOptions.inc").string() << "\n";
+    }
+    return "XDG_CONFIG_HOME=" + (Dir / "config").string();
 }
 
-void Startup(benchmark::State& State, const char* Name) {
-    const std::string Program = Folder + "/" + Name;
+void Startup(benchmark::State& State) {
+    const int Scale = static_cast<int>(State.range(0));
+    const std::vector<std::string> Env{ConfigFor(Scale)};
+    std::vector<double> Window, Plain;
+    bool PlainFirst = true;
     for (auto _ : State) {
-        const double Seconds = TimeToShown(Program);
-        if (Seconds < 0) {
-            State.SkipWithError("the program did not show its window");
+        SpawnResult W, P;
+        // By turns which goes first, so that neither always follows the other's warm-up.
+        if (PlainFirst)
+            P = Spawn({Folder + "/StartupPlainDialog"}, Env, true);
+        W = Spawn({Folder + "/StartupWindow"}, Env, true);
+        if (!PlainFirst)
+            P = Spawn({Folder + "/StartupPlainDialog"}, Env, true);
+        PlainFirst = !PlainFirst;
+        if (W.Seconds < 0 || P.Seconds < 0) {
+            State.SkipWithError("a program did not show its window");
             return;
         }
-        State.SetIterationTime(Seconds);
+        Window.push_back(W.Seconds);
+        Plain.push_back(P.Seconds);
+        State.SetIterationTime(W.Seconds);
     }
+    const double W = Median(Window), P = Median(Plain);
+    State.counters["window_ms"] = W * 1000;
+    State.counters["plain_ms"] = P * 1000;
+    State.counters["ratio"] = W / P;
+    Ratios[Scale] = W / P;
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(Startup, PlainDialog, "StartupPlainDialog")
-    ->UseManualTime()
-    ->Iterations(20)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Startup, Window, "StartupWindow")
-    ->UseManualTime()
-    ->Iterations(20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Startup)->Arg(1)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(21)->Unit(
+    benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     const std::string Self = argv[0];
     Folder = Self.substr(0, Self.find_last_of('/'));
+    char Pattern[] = "/tmp/corvala-startup-XXXXXX";
+    Work = ::mkdtemp(Pattern);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::remove_all(Work);
+    std::printf("ratios: start1x/plain=%.2f start100x/plain=%.2f start1000x/plain=%.2f\n", Ratios[1],
+                Ratios[100], Ratios[1000]);
 }

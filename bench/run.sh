@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the normal preset, measures the memory the program adds for a 100x file over a 1x file, and runs
-# the benchmarks with repetitions; the last line printed is the ratios line, from the medians.
+# the benchmarks with repetitions, the command line tool against its floors and the start-up against the
+# plain dialog (bench/startup.sh); the last line printed is the ratios line of them all, from the medians.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default > /dev/null
@@ -37,4 +38,7 @@ echo "memory: peak 1x=${one} KiB, 100x=${hundred} KiB, added=${added} KiB, file1
      "added/file100=$(awk -v a="$added" -v f="$file_kib" 'BEGIN { printf "%.2f", a / f }')"
 
 "$build/bench/corvala_bench" --benchmark_repetitions=7 --benchmark_report_aggregates_only=true \
-    --benchmark_color=false "$@"
+    --benchmark_color=false "$@" | tee "$work/bench"
+"$build/bench/ToolBench" --benchmark_color=false | tee "$work/tool"
+bench/startup.sh | tee "$work/startup"
+echo "ratios: $(for part in bench tool startup; do grep '^ratios:' "$work/$part" | tail -1 | cut -d' ' -f2-; done | tr '\n' ' ' | sed 's/ $//')"

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A child process run for its time: the seconds from its start to its first line on standard output
+// (Shown) or to its exit, and its peak resident size.
+struct SpawnResult {
+    double Seconds = -1; // negative: it did not start, show or exit cleanly
+    long PeakKib = 0;
+};
+
+// Runs Argv with Environment added to this process's own ("NAME=value" each); standard output goes to a
+// pipe that is read for one line when UntilShown; otherwise it and standard error go to /dev/null and the
+// process must exit with 0.
+SpawnResult Spawn(const std::vector<std::string>& Argv, const std::vector<std::string>& Environment,
+                  bool UntilShown);
+
+double Median(std::vector<double> Values);

@@ -1,0 +1,145 @@
+// The command line tool as a process against the least any program pays for the same result: set against
+// a copy for the backup and a replacement with the same syncs (SetFloor), get against grep -m1 finding the
+// option's define line. Each pair runs by turns; the ratio is of the medians. The memory of set is the
+// peak resident size it adds for a file of 100 times the typical size over one of the typical size.
+#include "Spawn.h"
+#include "generator/OptionsGenerator.h"
+#include "model/GroupScan.h"
+#include "model/OptionsManager.h"
+#include "model/RawTextBuffer.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+std::filesystem::path Work;
+std::map<std::string, double> Ratios;
+
+struct Sample {
+    std::string Path;
+    std::string First; // the first option of the first group
+    std::string Last;  // the last option of the last group: grep has to read up to it as the tool does
+    std::uintmax_t Size = 0;
+};
+
+const Sample& SampleOf(int Scale) {
+    static std::map<int, Sample> Samples;
+    Sample& S = Samples[Scale];
+    if (S.Path.empty()) {
+        const std::filesystem::path Dir = Work / ("x" + std::to_string(Scale));
+        std::filesystem::create_directories(Dir / "config");
+        S.Path = (Dir / "CorvalaOptions.inc").string();
+        const std::string Bytes = GenerateOptionsFile(Scale);
+        std::ofstream(S.Path, std::ios::binary) << Bytes;
+        S.Size = Bytes.size();
+        TOptionsManager Manager;
+        WalkOptionGroups(RawTextBuffer::FromBytes(Bytes), DefaultGroupNames(), DefaultGroupDelimiter,
+                         Manager);
+        S.First = Manager.Groups().front()->Options().front().Name;
+        S.Last = Manager.Groups().back()->Options().back().Name;
+    }
+    return S;
+}
+
+// No settings file: the default groups apply.
+std::vector<std::string> ToolEnvironment() {
+    return {"XDG_CONFIG_HOME=" + (Work / "config").string()};
+}
+
+SpawnResult Set(const Sample& S, bool Enable) {
+    return Spawn({CORVALA_CLI, "set", S.Path, S.First + (Enable ? "=on" : "=off")}, ToolEnvironment(), false);
+}
+
+// Runs Tool and Floor by turns; the ratio of their medians.
+template <class Tool, class Floor>
+void ByTurns(benchmark::State& State, const std::string& Name, Tool RunTool, Floor RunFloor) {
+    std::vector<double> ToolTimes, FloorTimes;
+    bool FloorFirst = true;
+    for (auto _ : State) {
+        SpawnResult T, F;
+        if (FloorFirst)
+            F = RunFloor();
+        T = RunTool();
+        if (!FloorFirst)
+            F = RunFloor();
+        FloorFirst = !FloorFirst;
+        if (T.Seconds < 0 || F.Seconds < 0) {
+            State.SkipWithError("a program failed");
+            return;
+        }
+        ToolTimes.push_back(T.Seconds);
+        FloorTimes.push_back(F.Seconds);
+        State.SetIterationTime(T.Seconds);
+    }
+    const double T = Median(ToolTimes), F = Median(FloorTimes);
+    State.counters["tool_ms"] = T * 1000;
+    State.counters["floor_ms"] = F * 1000;
+    State.counters["ratio"] = T / F;
+    Ratios[Name] = T / F;
+}
+
+void ToolSet(benchmark::State& State) {
+    const Sample& S = SampleOf(static_cast<int>(State.range(0)));
+    bool Enable = false;
+    ByTurns(
+        State, "set" + std::to_string(State.range(0)),
+        [&] {
+            Enable = !Enable;
+            return Set(S, Enable);
+        },
+        [&] {
+            return Spawn({SET_FLOOR, S.Path}, {}, false);
+        });
+}
+
+void ToolGet(benchmark::State& State) {
+    const Sample& S = SampleOf(static_cast<int>(State.range(0)));
+    ByTurns(
+        State, "get" + std::to_string(State.range(0)),
+        [&] {
+            return Spawn({CORVALA_CLI, "get", S.Path, S.Last}, ToolEnvironment(), false);
+        },
+        [&] {
+            return Spawn({"/usr/bin/grep", "-m1", "-F", "define " + S.Last + "}", S.Path}, {}, false);
+        });
+}
+
+// Bytes of peak memory that set adds per byte of file, from the typical size to 100 times that.
+void ToolSetMemory(benchmark::State& State) {
+    const Sample &Small = SampleOf(1), &Large = SampleOf(100);
+    std::vector<double> PerByte;
+    bool Enable = false;
+    for (auto _ : State) {
+        Enable = !Enable;
+        const SpawnResult A = Set(Small, Enable), B = Set(Large, Enable);
+        if (A.Seconds < 0 || B.Seconds < 0) {
+            State.SkipWithError("set failed");
+            return;
+        }
+        PerByte.push_back(static_cast<double>(B.PeakKib - A.PeakKib) * 1024 /
+                          static_cast<double>(Large.Size - Small.Size));
+    }
+    State.counters["bytes_per_byte"] = Median(PerByte);
+    Ratios["setmem"] = Median(PerByte);
+}
+
+} // namespace
+
+BENCHMARK(ToolSet)->Arg(100)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(ToolGet)->Arg(100)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(ToolSetMemory)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    char Pattern[] = "/tmp/corvala-tool-XXXXXX";
+    Work = ::mkdtemp(Pattern);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(Work);
+    std::printf("ratios: set100/floor100=%.2f get100/grep100=%.2f setmem100/byte=%.2f\n", Ratios["set100"],
+                Ratios["get100"], Ratios["setmem"]);
+}
