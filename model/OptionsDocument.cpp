@@ -46,8 +46,7 @@ std::string OptionsDocument::BytesToWrite() const {
 }
 
 void OptionsDocument::Written(std::string Bytes) {
-    // The written text becomes the loaded one; its lines, define lines and groups are the same as before.
-    RawTextBuffer Buffer = RawTextBuffer::FromBytes(std::move(Bytes));
-    FIndex = DefineLineIndex(Buffer);
-    FBuffer = std::move(Buffer);
+    // The written text becomes the loaded one; its lines, define lines and groups are the same as before,
+    // so the index stays as it is.
+    FBuffer.TakeWritten(std::move(Bytes));
 }

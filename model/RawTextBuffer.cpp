@@ -2,6 +2,8 @@
 
 #include "model/Exception.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 void RawTextBuffer::AddSpan(std::size_t Offset, std::size_t Length) {
@@ -13,25 +15,36 @@ void RawTextBuffer::AddSpan(std::size_t Offset, std::size_t Length) {
 RawTextBuffer RawTextBuffer::FromBytes(std::string Bytes) {
     RawTextBuffer Buffer;
     Buffer.FText = std::move(Bytes);
-    const std::string_view Text = Buffer.FText;
-    std::size_t Start = 0;
-    std::size_t I = 0;
-    bool SawBreak = false;
+    const char* const Begin = Buffer.FText.data();
+    const char* const End = Begin + Buffer.FText.size();
+    // The next CR and the next LF at or after the scan, each found by memchr and looked for again only once
+    // the scan has passed it: a file without CRs costs one memchr for them in all.
+    const auto Next = [End](const char* From, char Byte) {
+        const void* Found =
+            From < End ? std::memchr(From, Byte, static_cast<std::size_t>(End - From)) : nullptr;
+        return Found ? static_cast<const char*>(Found) : End;
+    };
+    const char* Cr = Next(Begin, '\r');
+    const char* Lf = Next(Begin, '\n');
+    const char* Start = Begin;
     bool OnlyLf = true;
-    while (I < Text.size()) {
-        const std::size_t Break = Text.find_first_of("\r\n", I);
-        if (Break == std::string_view::npos)
-            break;
-        Buffer.AddSpan(Start, Break - Start);
-        SawBreak = true;
-        OnlyLf = OnlyLf && Text[Break] == '\n';
-        I = Break + ((Text[Break] == '\r' && Break + 1 < Text.size() && Text[Break + 1] == '\n') ? 2 : 1);
-        Start = I;
+    while (Cr != End || Lf != End) {
+        const char* Break = std::min(Cr, Lf);
+        Buffer.AddSpan(static_cast<std::size_t>(Start - Begin), static_cast<std::size_t>(Break - Start));
+        if (Break == Cr) {
+            OnlyLf = false;
+            Start = Break + (Lf == Break + 1 && Lf != End ? 2 : 1); // CR LF is one break
+            Cr = Next(Break + 1, '\r');
+        } else {
+            Start = Break + 1;
+        }
+        if (Lf < Start)
+            Lf = Next(Start, '\n');
     }
-    if (Start < Text.size())
-        Buffer.AddSpan(Start, Text.size() - Start);
-    Buffer.EndsWithBreak = !Text.empty() && Start == Text.size();
-    Buffer.LfBreaks = SawBreak && OnlyLf;
+    if (Start < End)
+        Buffer.AddSpan(static_cast<std::size_t>(Start - Begin), static_cast<std::size_t>(End - Start));
+    Buffer.EndsWithBreak = Start != Begin && Start == End;
+    Buffer.LfBreaks = Start != Begin && OnlyLf;
     return Buffer;
 }
 
@@ -89,4 +102,15 @@ std::string RawTextBuffer::ToBytes() const {
     if (EndsWithBreak && !FLines.empty())
         Bytes += Break;
     return Bytes;
+}
+
+void RawTextBuffer::TakeWritten(std::string Bytes) {
+    const std::size_t Break = LfBreaks ? 1 : 2;
+    std::uint64_t Offset = 0;
+    for (Span& S : FLines) {
+        S = {Offset, S.Length, 0};
+        Offset += S.Length + Break;
+    }
+    FOwned.clear();
+    FText = std::move(Bytes);
 }

@@ -14,6 +14,10 @@ public:
     static RawTextBuffer FromBytes(std::string Bytes);
     static RawTextBuffer FromLines(const std::vector<std::string>& Lines, bool EndsWithBreak = true);
     std::string ToBytes() const;
+    // Bytes, which ToBytes gave, become the loaded text: the lines stay the lines they were and point into
+    // it, with no storage of their own left. No line is read again, so nothing else that holds line
+    // numbers needs to be built anew.
+    void TakeWritten(std::string Bytes);
 
     std::size_t LineCount() const { return FLines.size(); }
     std::string_view Line(std::size_t Index) const;

@@ -44,6 +44,7 @@ TEST(OptionsDocument, KnowsWhatWasLastReadOrWritten) {
     EXPECT_NE(Bytes.find("\n{$define One}\n"), std::string::npos);
     Document.Written(Bytes);
     EXPECT_EQ(Document.LastKnownText(), Bytes);
+    EXPECT_EQ(Document.Buffer().CopyLines(), RawTextBuffer::FromBytes(Bytes).CopyLines());
     EXPECT_EQ(Document.SourcePath(), "/x/a.inc");
     TOptionList Options;
     Document.GetGroupOptions("A", Options);

@@ -25,32 +25,56 @@ TEST_P(RawTextBufferRoundTrip, SplitsAndJoins) {
     EXPECT_EQ(Buffer.CopyLines(), Case.Lines);
     EXPECT_EQ(Buffer.EndsWithBreak, Case.EndsWithBreak);
     EXPECT_EQ(Buffer.ToBytes(), Case.Written);
+
+    // Taking back what it wrote, a rewritten line among them, leaves the lines and the next write as they
+    // were.
+    RawTextBuffer Taken = Buffer;
+    if (Taken.LineCount() > 0)
+        Taken.SetLine(0, std::string(Taken.Line(0)));
+    Taken.TakeWritten(Taken.ToBytes());
+    EXPECT_EQ(Taken.LoadedText(), Case.Written);
+    EXPECT_EQ(Taken.CopyLines(), Case.Lines);
+    EXPECT_EQ(Taken.ToBytes(), Case.Written);
 }
 
 using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RawTextBufferRoundTrip,
-    testing::Values(BufferCase{"Empty", "", {}, false, ""},
-                    BufferCase{"OneLineNoBreak", "a", {"a"}, false, "a"},
-                    BufferCase{"CrLf", "a\r\nb\r\n", {"a", "b"}, true, "a\r\nb\r\n"},
-                    BufferCase{"LfKept", "a\nb\n", {"a", "b"}, true, "a\nb\n"},
-                    BufferCase{"LfWithoutFinalBreak", "a\nb", {"a", "b"}, false, "a\nb"},
-                    BufferCase{"OnlyALf", "\n", {""}, true, "\n"},
-                    BufferCase{"LoneCr", "a\rb\r", {"a", "b"}, true, "a\r\nb\r\n"},
-                    // one CR LF among LF breaks: the whole file gets CR LF
-                    BufferCase{"MixedLfAndCrLf", "a\nb\r\nc\n", {"a", "b", "c"}, true, "a\r\nb\r\nc\r\n"},
-                    BufferCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}, false, "a\r\n\r\nb"},
-                    BufferCase{"FinalCrAfterLfs", "a\nb\r", {"a", "b"}, true, "a\r\nb\r\n"},
-                    BufferCase{
-                        "BlankLinesKept", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}, true, "\r\n\r\nx\r\n\r\n"},
-                    BufferCase{"BlankLfLinesKept", "\n\nx\n\n", {"", "", "x", ""}, true, "\n\nx\n\n"},
-                    BufferCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}, false, "a\r\n\r\nb"},
-                    BufferCase{"NulAndHighBytesKept",
-                               "\0\xff\x80{$define \xe9}\0"s,
-                               {"\0\xff\x80{$define \xe9}\0"s},
-                               false,
-                               "\0\xff\x80{$define \xe9}\0"s}),
+    testing::Values(
+        BufferCase{"Empty", "", {}, false, ""}, BufferCase{"OneLineNoBreak", "a", {"a"}, false, "a"},
+        BufferCase{"CrLf", "a\r\nb\r\n", {"a", "b"}, true, "a\r\nb\r\n"},
+        BufferCase{"LfKept", "a\nb\n", {"a", "b"}, true, "a\nb\n"},
+        BufferCase{"LfWithoutFinalBreak", "a\nb", {"a", "b"}, false, "a\nb"},
+        BufferCase{"OnlyALf", "\n", {""}, true, "\n"},
+        BufferCase{"LoneCr", "a\rb\r", {"a", "b"}, true, "a\r\nb\r\n"},
+        // one CR LF among LF breaks: the whole file gets CR LF
+        BufferCase{"MixedLfAndCrLf", "a\nb\r\nc\n", {"a", "b", "c"}, true, "a\r\nb\r\nc\r\n"},
+        BufferCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}, false, "a\r\n\r\nb"},
+        BufferCase{"FinalCrAfterLfs", "a\nb\r", {"a", "b"}, true, "a\r\nb\r\n"},
+        BufferCase{"BlankLinesKept", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}, true, "\r\n\r\nx\r\n\r\n"},
+        BufferCase{"BlankLfLinesKept", "\n\nx\n\n", {"", "", "x", ""}, true, "\n\nx\n\n"},
+        BufferCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}, false, "a\r\n\r\nb"},
+        // each kind of break first, last and next to each other, where a scan that looks for
+        // CR and LF apart could lose its place
+        BufferCase{"OnlyACr", "\r", {""}, true, "\r\n"}, BufferCase{"OnlyACrLf", "\r\n", {""}, true, "\r\n"},
+        BufferCase{"LfThenFinalCr", "a\n\r", {"a", ""}, true, "a\r\n\r\n"},
+        BufferCase{"CrLfCr", "\r\n\rb", {"", "", "b"}, false, "\r\n\r\nb"},
+        BufferCase{"LfLfCrCrLf",
+                   "a\n\nb\r\rc\r\nd",
+                   {"a", "", "b", "", "c", "d"},
+                   false,
+                   "a\r\n\r\nb\r\n\r\nc\r\nd"},
+        BufferCase{"CrLfAfterLongLfRun",
+                   "a\nb\nc\nd\r\ne",
+                   {"a", "b", "c", "d", "e"},
+                   false,
+                   "a\r\nb\r\nc\r\nd\r\ne"},
+        BufferCase{"NulAndHighBytesKept",
+                   "\0\xff\x80{$define \xe9}\0"s,
+                   {"\0\xff\x80{$define \xe9}\0"s},
+                   false,
+                   "\0\xff\x80{$define \xe9}\0"s}),
     [](const testing::TestParamInfo<BufferCase>& Info) { return std::string(Info.param.Label); });
 
 } // namespace
