@@ -59,22 +59,38 @@ void RefuseHalfWritten(SaveLock& Lock, const std::string& Path) {
         throw Exception(HalfWrittenText(Path));
 }
 
-// The file as it stands now. Nothing when no file was chosen or loaded from there; the default copy
-// that cannot be made then says so.
-std::optional<std::string> ReadForSave(const OptionsDocument& Document, const std::string& Path) {
+// Whether a regular file stands at Path, to be compared or read for the save. None when no file was chosen
+// or loaded from there; the default copy that cannot be made then says so.
+bool FileToSave(const OptionsDocument& Document, const std::string& Path) {
     const FileKind Kind = KindOfFile(Path);
     if (Kind == FileKind::Regular) {
         // A Load that failed before the document was filled leaves another file's text in it.
         if (Document.SourcePath() != Path)
             throw Exception("The options file was not loaded, so it cannot be saved. Load it again first");
-        return ReadFileBytes(Path);
+        return true;
     }
     if (Kind != FileKind::None)
         throw Exception("The options file " + Quoted(Path) + " is not a regular file");
     if (Document.SourcePath() == Path)
         throw Exception("The options file " + Quoted(Path) + " no longer exists");
-    return std::nullopt;
+    return false;
 }
+
+// What the file is taken to hold: the text the document last read or wrote, which is not copied, until
+// the user chose to overwrite another content; nothing where no file stood.
+class ExpectedContent {
+public:
+    explicit ExpectedContent(const std::string& Known) : FText(&Known) {}
+    const std::string* Text() const { return FText; }
+    void Become(std::optional<std::string> Now) {
+        FOwn = std::move(Now);
+        FText = FOwn ? &*FOwn : nullptr;
+    }
+
+private:
+    std::optional<std::string> FOwn;
+    const std::string* FText;
+};
 
 // What the user is told during a Save waits until the files are in place and the lock is let go, so
 // that nobody else's save waits on an unanswered message; a question lets go of the lock while it is
@@ -103,19 +119,30 @@ private:
     std::vector<QString> FHeld;
 };
 
-// Reads the file again and, while it holds something other than Expected, asks whether to overwrite
+// Looks at the file again and, while it holds something other than Expected, asks whether to overwrite
 // that; Yes makes it the content expected. Any dialog gives another program time to write, so this
-// runs after each one. False when the user keeps the other program's content.
-bool Settle(const OptionsDocument& Document, const std::string& Path, std::optional<std::string>& Expected,
+// runs after each one. False when the user keeps the other program's content. The file is only read
+// whole when it differs or nothing was expected.
+bool Settle(const OptionsDocument& Document, const std::string& Path, ExpectedContent& Expected,
             HeldPrompts& Prompts) {
     while (true) {
         // A question lets go of the lock: a save that wrote in place meanwhile may have been cut short.
         RefuseHalfWritten(Prompts.Lock(), Path);
-        std::optional<std::string> Now = ReadForSave(Document, Path);
-        const bool Same = !Now || !Expected || *Now == *Expected;
+        if (!FileToSave(Document, Path)) {
+            Expected.Become(std::nullopt);
+            return true;
+        }
+        if (!Expected.Text()) {
+            Expected.Become(ReadFileBytes(Path));
+            return true;
+        }
+        if (FileHolds(Path, *Expected.Text()))
+            return true;
+        std::string Now = ReadFileBytes(Path);
+        const bool Same = Now == *Expected.Text(); // it may have changed back meanwhile
         if (!Same && !Prompts.Question(ChangedByAnother))
             return false;
-        Expected = std::move(Now);
+        Expected.Become(std::move(Now));
         if (Same)
             return true;
     }
@@ -139,8 +166,7 @@ CopyPaths CopyPathsOf(const std::string& Path) {
     return Copies;
 }
 
-void MakeDefaultCopy(const CopyPaths& Copies, const std::optional<std::string>& OnDisk,
-                     HeldPrompts& Prompts) {
+void MakeDefaultCopy(const CopyPaths& Copies, const std::string* OnDisk, HeldPrompts& Prompts) {
     const FirstCopyResult First = OnDisk ? MakeFirstCopy(Copies.DefaultCopy, *OnDisk, Copies.Original)
                                          : FirstCopyResult{FirstCopyStatus::Failed, ENOENT};
     switch (First.Status) {
@@ -163,7 +189,7 @@ void MakeDefaultCopy(const CopyPaths& Copies, const std::optional<std::string>& 
                         "options file back to this version");
 }
 
-void MakeBackupCopy(const CopyPaths& Copies, const std::optional<std::string>& OnDisk) {
+void MakeBackupCopy(const CopyPaths& Copies, const std::string* OnDisk) {
     if (!OnDisk)
         throw Because(NoBackup, WhyMissing(Copies.Original));
     if (const ReplaceResult Made = WriteCopy(Copies.Backup, *OnDisk, Copies.Original); !Made)
@@ -221,20 +247,22 @@ void TellSaved(FilePrompts& Prompts, int OtherNames) {
     Prompts.Information(QString::fromStdString(Text));
 }
 
+// ReadUnderLock: the document was loaded under Lock, so its text is what the file held then and needs no
+// second look before the user's choices go in.
 bool SaveUnderLock(OptionsDocument& Document, const std::string& Path, HeldPrompts& Prompts, SaveLock& Lock,
-                   const WriteBack& Apply, int& OtherNames) {
-    std::optional<std::string> Expected = Document.LastKnownText();
-    if (!Settle(Document, Path, Expected, Prompts))
+                   const WriteBack& Apply, int& OtherNames, bool ReadUnderLock) {
+    ExpectedContent Expected(Document.LastKnownText());
+    if (!ReadUnderLock && !Settle(Document, Path, Expected, Prompts))
         return false;
     Apply(Document);
     const CopyPaths Copies = CopyPathsOf(Path);
-    MakeDefaultCopy(Copies, Expected, Prompts);
+    MakeDefaultCopy(Copies, Expected.Text(), Prompts);
     // The backup must hold exactly what the new content replaces.
     do {
         if (!Settle(Document, Path, Expected, Prompts))
             return false;
-        MakeBackupCopy(Copies, Expected);
-    } while (!WriteFile(Document, Path, *Expected, Lock, OtherNames));
+        MakeBackupCopy(Copies, Expected.Text());
+    } while (!WriteFile(Document, Path, *Expected.Text(), Lock, OtherNames));
     return true;
 }
 
@@ -315,7 +343,7 @@ bool SaveOptionsFile(OptionsDocument& Document, const std::string& Path, FilePro
     int OtherNames = 0;
     bool Written = false;
     try {
-        Written = SaveUnderLock(Document, Path, Waiting, Lock, Apply, OtherNames);
+        Written = SaveUnderLock(Document, Path, Waiting, Lock, Apply, OtherNames, HeldLock != nullptr);
     } catch (...) {
         Own.reset();
         Waiting.Show();

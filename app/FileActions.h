@@ -42,7 +42,8 @@ void LoadOptionsFile(OptionsDocument& Document, const std::string& Path, const T
 using WriteBack = std::function<void(OptionsDocument& Document)>;
 
 // Writes the document to Path, keeping the one-time default copy and a fresh backup copy beside it, with
-// every other save of Path kept out meanwhile (Held: a lock the caller took already). True when written;
+// every other save of Path kept out meanwhile (Held: a lock the caller took already, before it loaded the
+// document, whose text is then taken as the file's without a second look). True when written;
 // false when the user kept another program's change. Throws Exception with the message to show when a
 // step fails; the file is then as it was.
 bool SaveOptionsFile(OptionsDocument& Document, const std::string& Path, FilePrompts& Prompts,

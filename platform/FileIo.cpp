@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -112,6 +113,7 @@ public:
         FFd = -1;
         return ::close(Fd) == 0;
     }
+    int Release() { return std::exchange(FFd, -1); }
 
 private:
     int FFd;
@@ -138,20 +140,44 @@ bool WriteAll(int Fd, const char* Data, std::size_t Size) {
     return true;
 }
 
+// Straight into the string, sized for the file as it was (SizeHint), with one byte over so that its end
+// is seen without another round; a file that grows meanwhile is read on to its new end.
 bool ReadAll(int Fd, std::string& Bytes, off_t SizeHint) {
-    Bytes.clear();
-    if (SizeHint > 0)
-        Bytes.reserve(static_cast<std::size_t>(SizeHint));
+    Bytes.resize(SizeHint > 0 ? static_cast<std::size_t>(SizeHint) + 1 : 65536);
+    std::size_t Size = 0;
+    while (true) {
+        if (Size == Bytes.size())
+            Bytes.resize(2 * Size);
+        const ssize_t Read = ::read(Fd, Bytes.data() + Size, Bytes.size() - Size);
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read < 0)
+            return false;
+        if (Read == 0) {
+            Bytes.resize(Size);
+            return true;
+        }
+        Size += static_cast<std::size_t>(Read);
+    }
+}
+
+// Whether Fd, from where it stands to its end, holds exactly Bytes: read in pieces and compared as they
+// come, so that no copy of the file is made. Nothing when it cannot be read.
+std::optional<bool> ReadsAs(int Fd, std::string_view Bytes) {
     char Chunk[65536];
+    std::size_t At = 0;
     while (true) {
         const ssize_t Read = ::read(Fd, Chunk, sizeof Chunk);
         if (Read < 0 && errno == EINTR)
             continue;
         if (Read < 0)
-            return false;
+            return std::nullopt;
         if (Read == 0)
-            return true;
-        Bytes.append(Chunk, static_cast<std::size_t>(Read));
+            return At == Bytes.size();
+        const auto Count = static_cast<std::size_t>(Read);
+        if (Count > Bytes.size() - At || std::memcmp(Chunk, Bytes.data() + At, Count) != 0)
+            return false;
+        At += Count;
     }
 }
 
@@ -389,9 +415,9 @@ bool ResolveTarget(const std::string& Path, std::string& Target) {
 bool StillHolds(const std::string& Target, const std::string& Expected) {
     FileDescriptor Fd(OpenForReading(Target));
     struct stat Info {};
-    std::string Now;
     return Fd.Get() >= 0 && ::fstat(Fd.Get(), &Info) == 0 && S_ISREG(Info.st_mode) &&
-           ReadAll(Fd.Get(), Now, Info.st_size) && Now == Expected;
+           static_cast<std::uintmax_t>(Info.st_size) == Expected.size() &&
+           ReadsAs(Fd.Get(), Expected).value_or(false);
 }
 
 ReplaceResult Replace(const std::string& Path, const std::string& Bytes, unsigned NewFileMode,
@@ -556,32 +582,50 @@ bool SameFile(const std::string& A, const std::string& B) {
 
 namespace {
 
-std::string ReadRegularFile(const std::string& Path, bool FollowLink, struct stat* Found = nullptr) {
-    const auto Fail = [&](const char* What, const char* Reason) {
-        return Exception(std::string(What) + " \"" + Path + "\". " + Reason);
-    };
+Exception CannotRead(const char* What, const std::string& Path, const char* Reason) {
+    return Exception(std::string(What) + " \"" + Path + "\". " + Reason);
+}
+
+// The regular file at Path, open for reading, its status in Info; throws saying why it cannot be.
+int OpenRegularFile(const std::string& Path, bool FollowLink, struct stat& Info) {
     if (Injected(FileStep::Read, Path))
-        throw Fail("Cannot open file", std::strerror(errno));
+        throw CannotRead("Cannot open file", Path, std::strerror(errno));
     FileDescriptor Fd(OpenForReading(Path, FollowLink ? 0 : O_NOFOLLOW));
     if (Fd.Get() < 0)
-        throw Fail("Cannot open file",
-                   !FollowLink && errno == ELOOP ? "It is a symbolic link" : std::strerror(errno));
-    struct stat Info {};
+        throw CannotRead("Cannot open file", Path,
+                         !FollowLink && errno == ELOOP ? "It is a symbolic link" : std::strerror(errno));
     if (::fstat(Fd.Get(), &Info) != 0)
-        throw Fail("Cannot open file", std::strerror(errno));
+        throw CannotRead("Cannot open file", Path, std::strerror(errno));
     if (S_ISDIR(Info.st_mode))
-        throw Fail("Cannot open file", std::strerror(EISDIR));
+        throw CannotRead("Cannot open file", Path, std::strerror(EISDIR));
     if (!S_ISREG(Info.st_mode))
-        throw Fail("Cannot open file", "It is not a regular file but a pipe, socket or device");
+        throw CannotRead("Cannot open file", Path, "It is not a regular file but a pipe, socket or device");
+    return Fd.Release();
+}
+
+std::string ReadRegularFile(const std::string& Path, bool FollowLink, struct stat* Found = nullptr) {
+    struct stat Info {};
+    const FileDescriptor Fd(OpenRegularFile(Path, FollowLink, Info));
     std::string Bytes;
     if (!ReadAll(Fd.Get(), Bytes, Info.st_size))
-        throw Fail("Cannot read file", std::strerror(errno));
+        throw CannotRead("Cannot read file", Path, std::strerror(errno));
     if (Found)
         *Found = Info;
     return Bytes;
 }
 
 } // namespace
+
+bool FileHolds(const std::string& Path, std::string_view Bytes) {
+    struct stat Info {};
+    const FileDescriptor Fd(OpenRegularFile(Path, true, Info));
+    if (static_cast<std::uintmax_t>(Info.st_size) != Bytes.size())
+        return false;
+    const std::optional<bool> Same = ReadsAs(Fd.Get(), Bytes);
+    if (!Same)
+        throw CannotRead("Cannot read file", Path, std::strerror(errno));
+    return *Same;
+}
 
 std::string ReadFileBytes(const std::string& Path) {
     return ReadRegularFile(Path, true);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Every path here is bytes, handed to the system as it is.
 
@@ -32,6 +33,9 @@ bool SameFile(const std::string& A, const std::string& B);
 std::string ReadFileBytes(const std::string& Path);
 // The same, but a symbolic link at Path is refused rather than followed.
 std::string ReadFileBytesNoFollow(const std::string& Path);
+// Whether the regular file at Path holds exactly Bytes, compared as it is read, so that no copy of it is
+// made; throws as ReadFileBytes does.
+bool FileHolds(const std::string& Path, std::string_view Bytes);
 
 // The file whose content a save of Path replaces: a symbolic link's target, under its folder's real name;
 // Path itself when that cannot be told.

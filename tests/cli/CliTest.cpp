@@ -760,4 +760,25 @@ TEST(CliManual, NamesWhatTheUsageNames) {
     EXPECT_GT(Checked, 10);
 }
 
+// The tool holds the save lock from its read on, so it reads the file whole once and looks at it once more
+// before the backup is made (the last comparison, before the rename, is the write's own).
+TEST(CliSave, SetReadsTheFileOnceAndComparesItOnce) {
+    const TempDir Folder, Config;
+    ::setenv("XDG_CONFIG_HOME", Config.Path().c_str(), 1);
+    const std::string Path = Folder / FileName;
+    WriteAll(Path, Fixture);
+    int Reads = 0;
+    SetFileFaultHook([&](FileStep Step, const std::string& Of) {
+        Reads += Step == FileStep::Read && Of == Path;
+        return false;
+    });
+    std::ostringstream Out, Err;
+    const int Exit = RunOptionsCli({"set", Path, "Trace=on"}, Out, Err);
+    SetFileFaultHook(nullptr);
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(Exit, 0) << Err.str();
+    EXPECT_EQ(Reads, 2);
+    EXPECT_EQ(ReadAll(Path), Replaced(Fixture, {{"{.$define Trace}", "{$define Trace}"}}));
+}
+
 } // namespace

@@ -60,6 +60,42 @@ TEST(FileIo, ReplaceThroughALinkWritesItsTarget) {
     EXPECT_TRUE(fs::is_symlink(Dir / "loop.ini"));
 }
 
+// Read in pieces: a file larger than one piece, and a difference in any piece or in its length, counts.
+TEST(FileIo, FileHoldsComparesEveryByte) {
+    TempDir Dir;
+    std::string Big(200000, 'a');
+    Big[70000] = '\0';
+    WriteAll(Dir / "big.inc", Big);
+    WriteAll(Dir / "empty.inc", "");
+    EXPECT_EQ(ReadFileBytes(Dir / "big.inc"), Big);
+    EXPECT_EQ(ReadFileBytes(Dir / "empty.inc"), "");
+    const auto Changed = [&](std::size_t At) {
+        std::string Other = Big;
+        Other[At] = 'b';
+        return Other;
+    };
+    const struct {
+        const char* Label;
+        std::string Bytes;
+        bool Holds;
+    } Cases[] = {
+        {"the same", Big, true},
+        {"first byte", Changed(0), false},
+        {"in the second piece", Changed(70000), false},
+        {"last byte", Changed(Big.size() - 1), false},
+        {"one byte short", Big.substr(1), false},
+        {"one byte over", Big + "a", false},
+        {"nothing", "", false},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(FileHolds(Dir / "big.inc", C.Bytes), C.Holds) << C.Label;
+    EXPECT_TRUE(FileHolds(Dir / "empty.inc", ""));
+    EXPECT_FALSE(FileHolds(Dir / "empty.inc", "a"));
+    std::filesystem::create_directory(Dir / "folder.inc");
+    EXPECT_THROW(FileHolds(Dir / "folder.inc", ""), Exception);
+    EXPECT_THROW(FileHolds(Dir / "missing", ""), Exception);
+}
+
 TEST(FileIo, ReplaceRefusesFoldersAndMissingFolders) {
     TempDir Dir;
     std::filesystem::create_directory(Dir / "folder.inc");
