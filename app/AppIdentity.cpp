@@ -1,15 +1,42 @@
 #include "app/AppIdentity.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QTimer>
+
+namespace {
+
+const char* const IconName = "org.tarnwick.CorvalaOptions";
+
+// Asks the icon theme once the first window has painted itself: the lookup reads the theme's folders,
+// which no first paint should wait for, and until then the built-in drawings serve.
+class ThemeIconAfterFirstPaint : public QObject {
+public:
+    explicit ThemeIconAfterFirstPaint(QObject* Parent) : QObject(Parent) {}
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint && Watched->isWidgetType()) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                if (QIcon::hasThemeIcon(IconName))
+                    QApplication::setWindowIcon(QIcon::fromTheme(IconName));
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
+} // namespace
 
 void SetApplicationIdentity() {
     QApplication::setApplicationName("CorvalaOptions");
     // The desktop matches the window to its entry and icon by this name.
-    QGuiApplication::setDesktopFileName("org.tarnwick.CorvalaOptions");
-    // The installed theme icon when there is one; the built-in drawings when run from the build tree.
+    QGuiApplication::setDesktopFileName(IconName);
+    // The built-in drawings at once; the installed theme icon, when there is one, after the first paint.
     QIcon Own;
     for (int Size : {16, 24, 32, 48})
         Own.addFile(QString(":/icons/org.tarnwick.CorvalaOptions-%1.png").arg(Size), QSize(Size, Size));
-    QApplication::setWindowIcon(QIcon::fromTheme("org.tarnwick.CorvalaOptions", Own));
+    QApplication::setWindowIcon(Own);
+    qApp->installEventFilter(new ThemeIconAfterFirstPaint(qApp));
 }

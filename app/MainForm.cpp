@@ -173,7 +173,7 @@ void TfrmMain::CreateControls() {
     connect(aRestore, &QAction::triggered, this, [this] { Guarded(this, [this] { RestoreOptionsFile(); }); });
     connect(aHelp, &QAction::triggered, this, [this] { Guarded(this, [this] { bHelpClick(); }); });
     connect(aReload, &QAction::triggered, this, [this] { Guarded(this, [this] { ReloadFromDisk(); }); });
-    connect(aFind, &QAction::triggered, this, [this] { FindBar1->Open(); });
+    connect(aFind, &QAction::triggered, this, [this] { Finder()->Open(); });
     connect(aFindNext, &QAction::triggered, this, [this] { Guarded(this, [this] { FindNext(); }); });
     connect(aFindPrevious, &QAction::triggered, this, [this] { Guarded(this, [this] { FindPrevious(); }); });
 
@@ -229,8 +229,14 @@ void TfrmMain::CreateControls() {
     Add(bCancel, QRect(543, 333, 75, 25), BottomRight);
 
     PageControl1->setMarkToolTip("Changes not saved yet");
-    CreateFindBar();
+    // The find bar is made when first asked for: the first paint does not show it.
     ApplyTabOrder();
+}
+
+FindBar* TfrmMain::Finder() {
+    if (!FindBar1)
+        CreateFindBar();
+    return FindBar1;
 }
 
 void TfrmMain::CreateFindBar() {
@@ -242,6 +248,8 @@ void TfrmMain::CreateFindBar() {
     connect(FindBar1, &FindBar::PreviousRequested, this,
             [this] { Guarded(this, [this] { FindPrevious(); }); });
     connect(FindBar1, &FindBar::CloseRequested, this, [this] { CloseFind(); });
+    FLayout.Apply(size());
+    ApplyTabOrder();
 }
 
 void TfrmMain::ApplyTabOrder() {
@@ -251,7 +259,9 @@ void TfrmMain::ApplyTabOrder() {
     QList<QWidget*> Order{PageControl1->tabRow()};
     if (TfmBaseOption* Frame = BuiltFrameOfPage(PageControl1->currentIndex()))
         Order << Frame->Inside().List << Frame->Inside().Description;
-    Order << FindBar1->eFind << bOK << bCancel << bHelp << eIncLocation << bLoadOptions << bRestore;
+    if (FindBar1)
+        Order << FindBar1->eFind;
+    Order << bOK << bCancel << bHelp << eIncLocation << bLoadOptions << bRestore;
     for (qsizetype I = 1; I < Order.size(); ++I)
         setTabOrder(Order[I - 1], Order[I]);
 }
@@ -407,8 +417,13 @@ void TfrmMain::showEvent(QShowEvent* Event) {
 }
 
 TfrmMain::Probe TfrmMain::Inside() const {
-    return {lOptionsFile, eIncLocation, bLoadOptions, PageControl1, lEmptyHint, mOptionsInc, bHelp,
-            bRestore,     bOK,          bCancel,      aLoad,        aSave,      aRestore,    FindBar1};
+    return {lOptionsFile, eIncLocation,
+            bLoadOptions, PageControl1,
+            lEmptyHint,   mOptionsInc,
+            bHelp,        bRestore,
+            bOK,          bCancel,
+            aLoad,        aSave,
+            aRestore,     const_cast<TfrmMain*>(this)->Finder()};
 }
 
 std::string TfrmMain::IncLocation() const {
@@ -492,7 +507,8 @@ void TfrmMain::ClearOptionPages() {
     FSettingPage = false;
     ShowEmptyHint();
     FFinder.Forget();
-    FindBar1->SetStatus({});
+    if (FindBar1)
+        FindBar1->SetStatus({});
 }
 
 void TfrmMain::PageControl1Change(int Index) {
@@ -630,7 +646,7 @@ bool TfrmMain::MayDropChanges(const QString& Question) {
 }
 
 std::vector<FoundRow> TfrmMain::FindMatches() {
-    return FFinder.Matches(FindBar1->Text(), *this, FPages->Groups());
+    return FFinder.Matches(Finder()->Text(), *this, FPages->Groups());
 }
 
 void TfrmMain::ShowFound(const FoundRow& Found, std::size_t Number, std::size_t Count) {
@@ -642,7 +658,7 @@ void TfrmMain::ShowFound(const FoundRow& Found, std::size_t Number, std::size_t 
         Row = OptionRowModel::ShownName(Frame->Item(Found.Row).Name) + ", " +
               DisplayText(FPages->Groups()[static_cast<std::size_t>(Found.Page) - 1]);
     }
-    FindBar1->SetStatus(QString("%1 of %2").arg(Number).arg(Count), Row);
+    Finder()->SetStatus(QString("%1 of %2").arg(Number).arg(Count), Row);
 }
 
 void TfrmMain::FindFirst() {
@@ -655,7 +671,7 @@ void TfrmMain::FindFirst() {
 }
 
 void TfrmMain::FindStep(bool Forward) {
-    if (FindBar1->Text().isEmpty()) {
+    if (Finder()->Text().isEmpty()) {
         FindBar1->Open();
         return;
     }
@@ -686,12 +702,14 @@ void TfrmMain::CloseFind() {
     // would pass the focus on to the next button first.
     FrameOfPage(PageControl1->currentIndex());
     FocusShownPage();
-    FindBar1->hide();
+    if (FindBar1)
+        FindBar1->hide();
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* Event) {
     // With the find bar open, Esc closes the bar, not the window.
-    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier && FindBar1->isVisible()) {
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier && FindBar1 &&
+        FindBar1->isVisible()) {
         CloseFind();
         Event->accept();
         return;

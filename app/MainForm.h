@@ -134,6 +134,8 @@ private:
     void PageControl1Change(int Index);
     void bHelpClick();
     void bCancelClick();
+    // The find bar, made on first use.
+    FindBar* Finder();
     void CreateFindBar();
     bool OpenStartFile();
     // Tells that the open file's path could not be remembered.
@@ -166,7 +168,7 @@ private:
     QAction* aFind;
     QAction* aFindNext;
     QAction* aFindPrevious;
-    FindBar* FindBar1;
+    FindBar* FindBar1 = nullptr; // see Finder
 
     OptionsDocument FDocument;
     std::string FIncPath; // the bytes behind the path field's text

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 
 namespace {
 
@@ -73,6 +74,28 @@ TEST_F(Find, TypingFindsTheFirstMatchAndF3EnterAndShiftF3CycleAcrossTabs) {
     EXPECT_TRUE(Dialogs.Log.empty());
     EXPECT_EQ(ReadAll(Path), Original);
     EXPECT_TRUE(Window->isVisible());
+}
+
+// The bar is made by the first key that asks for it, in its place between the buttons and next in the tab
+// order after the page, and Esc before then still closes the window.
+TEST_F(Find, BarIsMadeWhenFirstAskedFor) {
+    for (const Key& Opening : {Key{Qt::Key_F, Qt::ControlModifier}, Key{Qt::Key_F3}}) {
+        OpenFixture();
+        ASSERT_EQ(Window->findChild<FindBar*>(), nullptr);
+        Press(Opening.Code, Opening.Modifiers);
+        const FindBar* Bar = Window->findChild<FindBar*>();
+        ASSERT_NE(Bar, nullptr);
+        EXPECT_TRUE(Bar->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), Bar->eFind);
+        EXPECT_GT(Bar->geometry().left(), Window->Inside().Restore->geometry().right());
+        EXPECT_LT(Bar->geometry().right(), Window->Inside().Save->geometry().left());
+        EXPECT_EQ(Bar->eFind->nextInFocusChain(), static_cast<QWidget*>(Window->Inside().Save));
+        Window.reset();
+    }
+    OpenFixture();
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(Window->findChild<FindBar*>(), nullptr);
 }
 
 TEST_F(Find, EscClosesTheBarFirstLeavingTheFoundRowReadyForSpaceThenTheWindow) {
