@@ -17,10 +17,14 @@ public:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         if (Event->type() == QEvent::Paint && Watched->isWidgetType()) {
             qApp->removeEventFilter(this);
+            // The paint reaches the screen in the turn of the loop it is made in; whatever was waiting for
+            // it runs in the next, and the lookup only in the one after.
             QTimer::singleShot(0, this, [this] {
-                if (QIcon::hasThemeIcon(IconName))
-                    QApplication::setWindowIcon(QIcon::fromTheme(IconName));
-                deleteLater();
+                QTimer::singleShot(0, this, [this] {
+                    if (QIcon::hasThemeIcon(IconName))
+                        QApplication::setWindowIcon(QIcon::fromTheme(IconName));
+                    deleteLater();
+                });
             });
         }
         return QObject::eventFilter(Watched, Event);
