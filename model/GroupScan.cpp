@@ -21,7 +21,14 @@ std::string RegisteredGroupName(std::string_view ListedName) {
 }
 
 bool IsDefineLine(std::string_view Line) {
-    return ContainsText(Line, "{$define") || ContainsText(Line, "{.$define");
+    // "{$define" or "{.$define" anywhere, looked for from the "$", which few lines hold, rather than from
+    // the "{" that begins every comment line.
+    constexpr std::string_view Directive = "$define";
+    for (std::size_t At = Line.find(Directive); At != std::string_view::npos;
+         At = Line.find(Directive, At + 1))
+        if ((At >= 1 && Line[At - 1] == '{') || (At >= 2 && Line[At - 1] == '.' && Line[At - 2] == '{'))
+            return true;
+    return false;
 }
 
 std::string_view DefineLineOptionName(std::string_view Line) {
@@ -51,12 +58,18 @@ void WalkOptionGroups(const RawTextBuffer& Buffer, const std::vector<std::string
         const bool Last = G + 1 == GroupList.size();
         const std::string OwnHeading = Heading(GroupList[G]);
         const std::string NextHeading = Last ? std::string() : Heading(GroupList[G + 1]);
+        TOptionsManagerItem* Group = nullptr; // looked up at the group's first option
         for (std::size_t I = Current; I < Buffer.LineCount(); ++I) {
             const std::string_view Line = Buffer.Line(I);
             if (!Inside)
                 Inside = ContainsText(Line, OwnHeading);
-            else if (IsDefineLine(Line))
-                Manager.AddOption(GroupName, DefineLineOptionName(Line), IsNestedLine(Line));
+            else if (IsDefineLine(Line)) {
+                if (!Group && !(Group = Manager.FindGroup(GroupName))) {
+                    Group = Manager.AddGroup();
+                    Group->GroupName = GroupName;
+                }
+                Group->AddOption(DefineLineOptionName(Line), IsNestedLine(Line));
+            }
             if (Last) {
                 if (ContainsText(Line, Delimiter))
                     break;

@@ -3,8 +3,11 @@
 #include "model/Exception.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 void RawTextBuffer::AddSpan(std::size_t Offset, std::size_t Length) {
     if (Length > std::numeric_limits<std::uint32_t>::max())
@@ -12,34 +15,74 @@ void RawTextBuffer::AddSpan(std::size_t Offset, std::size_t Length) {
     FLines.push_back({Offset, static_cast<std::uint32_t>(Length), 0});
 }
 
+namespace {
+
+// The first CR or LF at or after From; End when there is none. Sixteen bytes at a time where the
+// processor has the instructions for it, which every x86-64 has.
+const char* NextBreak(const char* From, const char* End) {
+#if defined(__SSE2__)
+    const __m128i Cr = _mm_set1_epi8('\r');
+    const __m128i Lf = _mm_set1_epi8('\n');
+    for (; End - From >= 16; From += 16) {
+        const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(From));
+        const int Mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(Bytes, Cr), _mm_cmpeq_epi8(Bytes, Lf)));
+        if (Mask)
+            return From + __builtin_ctz(static_cast<unsigned>(Mask));
+    }
+#endif
+    while (From < End && *From != '\r' && *From != '\n')
+        ++From;
+    return From;
+}
+
+// How many lines Text has at most when its breaks are all of one kind, so that the lines are made room
+// for once: the number of CRs or of LFs, whichever is more, and one for a last line without a break.
+std::size_t LinesToExpect(const char* From, const char* End) {
+    std::size_t Crs = 0, Lfs = 0;
+#if defined(__SSE2__)
+    const __m128i Cr = _mm_set1_epi8('\r');
+    const __m128i Lf = _mm_set1_epi8('\n');
+    const __m128i Zero = _mm_setzero_si128();
+    // A match is -1 in its byte, so subtracting counts it; the byte counts are summed up before they
+    // overflow.
+    while (End - From >= 16) {
+        __m128i CrCounts = Zero, LfCounts = Zero;
+        for (int Round = 0; Round < 255 && End - From >= 16; ++Round, From += 16) {
+            const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(From));
+            CrCounts = _mm_sub_epi8(CrCounts, _mm_cmpeq_epi8(Bytes, Cr));
+            LfCounts = _mm_sub_epi8(LfCounts, _mm_cmpeq_epi8(Bytes, Lf));
+        }
+        const __m128i CrSums = _mm_sad_epu8(CrCounts, Zero), LfSums = _mm_sad_epu8(LfCounts, Zero);
+        Crs += static_cast<std::size_t>(_mm_cvtsi128_si32(CrSums) + _mm_extract_epi16(CrSums, 4));
+        Lfs += static_cast<std::size_t>(_mm_cvtsi128_si32(LfSums) + _mm_extract_epi16(LfSums, 4));
+    }
+#endif
+    for (; From < End; ++From) {
+        Crs += *From == '\r';
+        Lfs += *From == '\n';
+    }
+    return std::max(Crs, Lfs) + 1;
+}
+
+} // namespace
+
 RawTextBuffer RawTextBuffer::FromBytes(std::string Bytes) {
     RawTextBuffer Buffer;
     Buffer.FText = std::move(Bytes);
     const char* const Begin = Buffer.FText.data();
     const char* const End = Begin + Buffer.FText.size();
-    // The next CR and the next LF at or after the scan, each found by memchr and looked for again only once
-    // the scan has passed it: a file without CRs costs one memchr for them in all.
-    const auto Next = [End](const char* From, char Byte) {
-        const void* Found =
-            From < End ? std::memchr(From, Byte, static_cast<std::size_t>(End - From)) : nullptr;
-        return Found ? static_cast<const char*>(Found) : End;
-    };
-    const char* Cr = Next(Begin, '\r');
-    const char* Lf = Next(Begin, '\n');
+    Buffer.FLines.reserve(LinesToExpect(Begin, End));
     const char* Start = Begin;
     bool OnlyLf = true;
-    while (Cr != End || Lf != End) {
-        const char* Break = std::min(Cr, Lf);
+    for (const char* Break = NextBreak(Begin, End); Break != End; Break = NextBreak(Start, End)) {
         Buffer.AddSpan(static_cast<std::size_t>(Start - Begin), static_cast<std::size_t>(Break - Start));
-        if (Break == Cr) {
+        if (*Break == '\r') {
             OnlyLf = false;
-            Start = Break + (Lf == Break + 1 && Lf != End ? 2 : 1); // CR LF is one break
-            Cr = Next(Break + 1, '\r');
+            Start = Break + (Break + 1 < End && Break[1] == '\n' ? 2 : 1); // CR LF is one break
         } else {
             Start = Break + 1;
         }
-        if (Lf < Start)
-            Lf = Next(Start, '\n');
     }
     if (Start < End)
         Buffer.AddSpan(static_cast<std::size_t>(Start - Begin), static_cast<std::size_t>(End - Start));
