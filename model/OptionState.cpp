@@ -96,11 +96,14 @@ bool CanSetOptionStateAt(const RawTextBuffer& Buffer, int Line) {
 void SetOptionStateAt(RawTextBuffer& Buffer, int Line, bool Enabled, bool Nested) {
     if (!CanSetOptionStateAt(Buffer, Line))
         return;
-    const std::string_view Define = DefineText(Buffer.Line(static_cast<std::size_t>(Line)));
+    const std::string_view Old = Buffer.Line(static_cast<std::size_t>(Line));
+    const std::string_view Define = DefineText(Old);
     const std::string_view Rest = Define.substr(Define.starts_with(DisabledPrefix) ? 2 : 1); // from "$define"
-    std::string NewLine = Nested ? "  {" : "{";
-    if (!Enabled)
-        NewLine += '.';
+    const std::string_view Head = Nested ? (Enabled ? "  {" : "  {.") : (Enabled ? "{" : "{.");
+    // A save writes every row back, most of them as they stand: those lines keep their bytes in place.
+    if (Old.size() == Head.size() + Rest.size() && Old.starts_with(Head))
+        return;
+    std::string NewLine(Head);
     NewLine += Rest;
     Buffer.SetLine(static_cast<std::size_t>(Line), std::move(NewLine));
 }

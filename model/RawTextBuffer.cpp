@@ -3,6 +3,7 @@
 #include "model/Exception.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -101,13 +102,6 @@ RawTextBuffer RawTextBuffer::FromLines(const std::vector<std::string>& Lines, bo
     return Buffer;
 }
 
-std::string_view RawTextBuffer::Line(std::size_t Index) const {
-    const Span& S = FLines.at(Index);
-    if (S.Owned)
-        return FOwned[S.Offset];
-    return std::string_view(FText).substr(S.Offset, S.Length);
-}
-
 void RawTextBuffer::SetLine(std::size_t Index, std::string Text) {
     Span& S = FLines.at(Index);
     if (Text.size() > std::numeric_limits<std::uint32_t>::max())
@@ -135,15 +129,22 @@ std::string RawTextBuffer::ToBytes() const {
     std::size_t Size = 0;
     for (const Span& S : FLines)
         Size += S.Length + Break.size();
-    std::string Bytes;
-    Bytes.reserve(Size);
+    if (!EndsWithBreak && !FLines.empty())
+        Size -= Break.size();
+    // Sized once and filled by copies, with no check of room per line.
+    std::string Bytes(Size, '\0');
+    char* Out = Bytes.data();
     for (std::size_t I = 0; I < FLines.size(); ++I) {
-        if (I > 0)
-            Bytes += Break;
-        Bytes += Line(I);
+        if (I > 0) {
+            std::memcpy(Out, Break.data(), Break.size());
+            Out += Break.size();
+        }
+        const std::string_view Text = Line(I);
+        std::memcpy(Out, Text.data(), Text.size());
+        Out += Text.size();
     }
     if (EndsWithBreak && !FLines.empty())
-        Bytes += Break;
+        std::memcpy(Out, Break.data(), Break.size());
     return Bytes;
 }
 

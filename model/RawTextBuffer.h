@@ -20,7 +20,11 @@ public:
     void TakeWritten(std::string Bytes);
 
     std::size_t LineCount() const { return FLines.size(); }
-    std::string_view Line(std::size_t Index) const;
+    std::string_view Line(std::size_t Index) const {
+        const Span& S = FLines.at(Index);
+        return S.Owned ? std::string_view(FOwned[S.Offset])
+                       : std::string_view(FText.data() + S.Offset, S.Length);
+    }
     void SetLine(std::size_t Index, std::string Text);
     std::vector<std::string> CopyLines() const;
     // What FromBytes was given, whatever lines were replaced since.
