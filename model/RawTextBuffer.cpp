@@ -131,17 +131,24 @@ std::string RawTextBuffer::ToBytes() const {
         Size += S.Length + Break.size();
     if (!EndsWithBreak && !FLines.empty())
         Size -= Break.size();
-    // Sized once and filled by copies, with no check of room per line.
+    // Sized once and filled by copies. Lines that follow each other in the loaded text with a break of
+    // the written kind between them are copied together, break and all.
     std::string Bytes(Size, '\0');
     char* Out = Bytes.data();
-    for (std::size_t I = 0; I < FLines.size(); ++I) {
+    for (std::size_t I = 0; I < FLines.size();) {
         if (I > 0) {
             std::memcpy(Out, Break.data(), Break.size());
             Out += Break.size();
         }
-        const std::string_view Text = Line(I);
-        std::memcpy(Out, Text.data(), Text.size());
-        Out += Text.size();
+        const Span& First = FLines[I];
+        std::size_t Length = First.Length;
+        for (++I; !First.Owned && I < FLines.size() && !FLines[I].Owned &&
+                  FLines[I].Offset == First.Offset + Length + Break.size();
+             ++I)
+            Length += Break.size() + FLines[I].Length;
+        const char* From = First.Owned ? FOwned[First.Offset].data() : FText.data() + First.Offset;
+        std::memcpy(Out, From, Length);
+        Out += Length;
     }
     if (EndsWithBreak && !FLines.empty())
         std::memcpy(Out, Break.data(), Break.size());

@@ -27,14 +27,27 @@ TEST_P(RawTextBufferRoundTrip, SplitsAndJoins) {
     EXPECT_EQ(Buffer.ToBytes(), Case.Written);
 
     // Taking back what it wrote, a rewritten line among them, leaves the lines and the next write as they
-    // were.
+    // were; the rewritten line in the middle splits the runs of lines written as they were loaded.
     RawTextBuffer Taken = Buffer;
-    if (Taken.LineCount() > 0)
-        Taken.SetLine(0, std::string(Taken.Line(0)));
+    if (const std::size_t Middle = Taken.LineCount() / 2; Taken.LineCount() > 0)
+        Taken.SetLine(Middle, std::string(Taken.Line(Middle)));
+    EXPECT_EQ(Taken.ToBytes(), Case.Written);
     Taken.TakeWritten(Taken.ToBytes());
     EXPECT_EQ(Taken.LoadedText(), Case.Written);
     EXPECT_EQ(Taken.CopyLines(), Case.Lines);
     EXPECT_EQ(Taken.ToBytes(), Case.Written);
+}
+
+// Each rewritten line is written from its own text, whichever order the lines were rewritten in, with the
+// lines around it from the loaded text.
+TEST(RawTextBuffer, RewrittenLinesAreWrittenFromTheirOwnText) {
+    for (const std::string Break : {"\n", "\r\n"}) {
+        RawTextBuffer Buffer =
+            RawTextBuffer::FromBytes("a" + Break + "b" + Break + "c" + Break + "d" + Break + "e");
+        for (const std::size_t Line : {3u, 2u, 1u})
+            Buffer.SetLine(Line, std::string(1, static_cast<char>('B' + Line - 1)));
+        EXPECT_EQ(Buffer.ToBytes(), "a" + Break + "B" + Break + "C" + Break + "D" + Break + "e");
+    }
 }
 
 using namespace std::string_literals;
