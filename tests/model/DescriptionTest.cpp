@@ -31,6 +31,12 @@ TEST_P(Description, IsTheCommentAboveTheOwnDefineLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Description,
     testing::Values(
+        // the brace at the define position is markup even with text before it, which stays
+        DescriptionCase{"TextBeforeTheBraceAtTheDefinePosition",
+                        {"x {about it.}", "  {$define Foo}"},
+                        "Foo",
+                        true,
+                        {"x  about it."}},
         DescriptionCase{"BreakOnlyAfterADot",
                         {"{First line.", "second line", "third line.}", "{$define Foo}"},
                         "Foo",
