@@ -139,8 +139,13 @@ void TfmBaseOption::SetHost(QObject* Value) {
 }
 
 void TfmBaseOption::LoadOptions(const TOptionList& Options) {
+    IOptionsHost* Host = OptionsHost();
+    std::vector<OptionRowModel::NewRow> Rows;
+    Rows.reserve(Options.size());
     for (const TOptionEntry& Entry : Options)
-        AddOptionRow(Entry.Name, Entry.IsNested());
+        Rows.push_back({&Entry.Name, Host && Host->IsOptionEnabled(Entry.Name, Entry.IsNested()),
+                        Entry.IsNested(), Host && !Host->CanSetOptionState(Entry.Name, Entry.IsNested())});
+    FRows->Append(Rows);
 }
 
 void TfmBaseOption::AddOptionRow(const std::string& Name, bool Nested) {

@@ -18,6 +18,17 @@ void OptionRowModel::Append(const std::string& Name, bool Checked, bool Nested, 
     endInsertRows();
 }
 
+void OptionRowModel::Append(const std::vector<NewRow>& Rows) {
+    if (Rows.empty())
+        return;
+    const int At = Count();
+    beginInsertRows(QModelIndex(), At, At + static_cast<int>(Rows.size()) - 1);
+    FRows.reserve(FRows.size() + Rows.size());
+    for (const NewRow& New : Rows)
+        FRows.push_back({TOptionItem(*New.Name, New.Checked, New.Nested), ShownName(*New.Name), New.Fixed});
+    endInsertRows();
+}
+
 void OptionRowModel::SetChecked(int Row, bool Value) {
     auto& Changed = FRows.at(static_cast<std::size_t>(Row));
     TOptionItem& Item = Changed.Item;

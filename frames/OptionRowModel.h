@@ -28,6 +28,14 @@ public:
     static QString ShownName(const std::string& Name);
 
     void Append(const std::string& Name, bool Checked, bool Nested, bool Fixed = false);
+    struct NewRow {
+        const std::string* Name;
+        bool Checked;
+        bool Nested;
+        bool Fixed = false;
+    };
+    // Rows at the end, told to the views once: a page may hold thousands.
+    void Append(const std::vector<NewRow>& Rows);
     int Count() const { return static_cast<int>(FRows.size()); }
     const TOptionItem& Item(int Row) const { return FRows.at(static_cast<std::size_t>(Row)).Item; }
     bool IsFixed(int Row) const { return FRows.at(static_cast<std::size_t>(Row)).Fixed; }
