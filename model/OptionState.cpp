@@ -68,18 +68,22 @@ int FindDefineLine(const RawTextBuffer& Buffer, std::string_view Name, bool Nest
     return -1;
 }
 
-DefineLineIndex::DefineLineIndex(const RawTextBuffer& Buffer) {
-    for (std::size_t I = 0; I < Buffer.LineCount(); ++I) {
-        const std::string_view Line = Buffer.Line(I);
-        if (const auto Name = OwnLineName(Line))
-            FLines[IsNestedLine(Line) ? 1 : 0].try_emplace(std::string(*Name), static_cast<int>(I));
-    }
-}
-
 int DefineLineIndex::Find(std::string_view Name, bool Nested) const {
     const auto& Lines = FLines[Nested ? 1 : 0];
-    const auto Found = Lines.find(Name);
-    return Found == Lines.end() ? -1 : Found->second;
+    if (const auto Found = Lines.find(Name); Found != Lines.end())
+        return Found->second;
+    while (FBuffer && FRead < FBuffer->LineCount()) {
+        const std::size_t I = FRead++;
+        const std::string_view Line = FBuffer->Line(I);
+        if (const auto Own = OwnLineName(Line)) {
+            const bool OwnNested = IsNestedLine(Line);
+            // The first line of a name and nesting is its own; a later one is nobody's.
+            if (FLines[OwnNested ? 1 : 0].try_emplace(std::string(*Own), static_cast<int>(I)).second &&
+                OwnNested == Nested && *Own == Name)
+                return static_cast<int>(I);
+        }
+    }
+    return -1;
 }
 
 bool IsOptionEnabledAt(const RawTextBuffer& Buffer, int Line) {

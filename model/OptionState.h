@@ -10,12 +10,15 @@ class RawTextBuffer;
 // that the tests and the benchmarks hold the index against.
 int FindDefineLine(const RawTextBuffer& Buffer, std::string_view Name, bool Nested);
 
-// The same answers as FindDefineLine, from one pass over the buffer. Rewrites by SetOptionStateAt keep
-// it true: a rewritten line is still the own define line of the same option and nesting.
+// The same answers as FindDefineLine, from one pass over the buffer, read only as far as the lookups so far
+// needed: a name not among the lines read yet is looked for further down, and the lines passed on the way
+// are indexed too. Rewrites by SetOptionStateAt keep it true, for the lines read and those still to read:
+// a rewritten line is still the own define line of the same option and nesting. Buffer must outlive it and
+// keep its lines (a written text taken back keeps them).
 class DefineLineIndex {
 public:
     DefineLineIndex() = default;
-    explicit DefineLineIndex(const RawTextBuffer& Buffer);
+    explicit DefineLineIndex(const RawTextBuffer& Buffer) : FBuffer(&Buffer) {}
     int Find(std::string_view Name, bool Nested) const;
 
 private:
@@ -23,7 +26,9 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view Text) const { return std::hash<std::string_view>()(Text); }
     };
-    std::unordered_map<std::string, int, Hash, std::equal_to<>> FLines[2];
+    const RawTextBuffer* FBuffer = nullptr;
+    mutable std::size_t FRead = 0; // lines indexed, from the top
+    mutable std::unordered_map<std::string, int, Hash, std::equal_to<>> FLines[2];
 };
 
 // True when Line is the own define line of some option (a comment that merely quotes a define is not).

@@ -8,8 +8,8 @@ OptionsDocument::OptionsDocument(TOptionsManager& Registry) : FRegistry(Registry
 void OptionsDocument::Load(std::string Path, std::string Bytes) {
     // Built aside first: a text that cannot be taken leaves the document as it was.
     RawTextBuffer Buffer = RawTextBuffer::FromBytes(std::move(Bytes));
-    FIndex = DefineLineIndex(Buffer);
     FBuffer = std::move(Buffer);
+    FIndex = DefineLineIndex(FBuffer);
     FSourcePath = std::move(Path);
     // The groups found in the old text no longer describe this one.
     FRegistry.Clear();

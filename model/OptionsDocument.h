@@ -14,6 +14,9 @@
 class OptionsDocument {
 public:
     explicit OptionsDocument(TOptionsManager& Registry);
+    // The index points into the buffer.
+    OptionsDocument(const OptionsDocument&) = delete;
+    OptionsDocument& operator=(const OptionsDocument&) = delete;
 
     // Replaces the text with Bytes, read from Path, and forgets the groups of the old text.
     void Load(std::string Path, std::string Bytes);
@@ -41,5 +44,5 @@ private:
     TOptionsManager& FRegistry;
     std::string FSourcePath;
     RawTextBuffer FBuffer;
-    DefineLineIndex FIndex; // of FBuffer, so that no row reads the whole buffer
+    DefineLineIndex FIndex; // of FBuffer, so that no row reads the whole buffer, and no first page either
 };

@@ -62,4 +62,19 @@ TEST(IndexEquivalence, HandWrittenTrickyFiles) {
         "---Debugging Options---\r\n  {.$define A}\r\n{$define A}\r\n  {$define A}\r\n{.$define B}");
 }
 
+// The index reads down only as far as a lookup needs: the lines it passes on the way, of either nesting,
+// answer later lookups, the first line of a name staying its own.
+TEST(IndexEquivalence, LinesPassedOnTheWayAnswerLaterLookups) {
+    const RawTextBuffer Buffer =
+        RawTextBuffer::FromBytes("{$define A}\n  {$define A}\n{$define A}\n{.$define B}\n  {$define C}\n");
+    const DefineLineIndex Index(Buffer);
+    const std::pair<TOptionEntry, int> Lookups[] = {{{"B", 0}, 3},  {{"A", 1}, 1}, {{"A", 0}, 0},
+                                                    {{"B", 1}, -1}, {{"C", 1}, 4}, {{"B", 0}, 3},
+                                                    {{"C", 0}, -1}};
+    for (const auto& [Query, Line] : Lookups) {
+        EXPECT_EQ(Index.Find(Query.Name, Query.IsNested()), Line) << Query.Name << Query.Value;
+        EXPECT_EQ(FindDefineLine(Buffer, Query.Name, Query.IsNested()), Line) << Query.Name << Query.Value;
+    }
+}
+
 } // namespace
