@@ -12,7 +12,7 @@
 // the end. While a file is written in place, the lock file records the content before and after, so that
 // a write cut short is found by whoever comes next. A file of other content at that name is locked but
 // never written or removed.
-class SaveLock : public InPlaceJournal {
+class SaveLock final : public InPlaceJournal {
 public:
     static constexpr std::chrono::milliseconds DefaultPatience{5000};
 
