@@ -116,7 +116,7 @@ TEST_F(Tabs, KeysWheelAndClicksPassOverHiddenTabsThatAreEnabled) {
     Widget->setTabVisible(5, false);
     QApplication::processEvents();
     ASSERT_TRUE(Widget->isTabEnabled(0) && Widget->isTabEnabled(2) && Widget->isTabEnabled(5));
-    const auto Key = [this](QWidget* To, Qt::Key K, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    const auto Key = [](QWidget* To, Qt::Key K, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
         return [=] { QTest::keyClick(To, K, Mods); };
     };
     const QRect One = Widget->tabRect(1), Four = Widget->tabRect(4);
