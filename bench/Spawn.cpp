@@ -1,5 +1,7 @@
 #include "Spawn.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -74,4 +76,27 @@ double Median(std::vector<double> Values) {
     std::sort(Values.begin(), Values.end());
     const std::size_t Mid = Values.size() / 2;
     return Values.size() % 2 ? Values[Mid] : (Values[Mid - 1] + Values[Mid]) / 2;
+}
+
+std::optional<TurnsMedians> ByTurns(benchmark::State& State, const std::function<SpawnResult()>& Measured,
+                                    const std::function<SpawnResult()>& Floor) {
+    std::vector<double> MeasuredTimes, FloorTimes;
+    bool FloorFirst = true;
+    for (auto _ : State) {
+        SpawnResult M, F;
+        if (FloorFirst)
+            F = Floor();
+        M = Measured();
+        if (!FloorFirst)
+            F = Floor();
+        FloorFirst = !FloorFirst;
+        if (M.Seconds < 0 || F.Seconds < 0) {
+            State.SkipWithError("a program did not run to its end");
+            return std::nullopt;
+        }
+        MeasuredTimes.push_back(M.Seconds);
+        FloorTimes.push_back(F.Seconds);
+        State.SetIterationTime(M.Seconds);
+    }
+    return TurnsMedians{Median(MeasuredTimes), Median(FloorTimes)};
 }

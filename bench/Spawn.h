@@ -1,7 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace benchmark {
+class State;
+}
 
 // A child process run for its time: the seconds from its start to its first line on standard output
 // (Shown) or to its exit, and its peak resident size.
@@ -17,3 +23,13 @@ SpawnResult Spawn(const std::vector<std::string>& Argv, const std::vector<std::s
                   bool UntilShown);
 
 double Median(std::vector<double> Values);
+
+// The medians of Measured and Floor run by turns, each iteration timed as Measured's run; which goes first
+// changes every time, so that neither always follows the other's warm-up. Nothing, with the benchmark
+// skipped, when a run fails.
+struct TurnsMedians {
+    double Measured = 0;
+    double Floor = 0;
+};
+std::optional<TurnsMedians> ByTurns(benchmark::State& State, const std::function<SpawnResult()>& Measured,
+                                    const std::function<SpawnResult()>& Floor);

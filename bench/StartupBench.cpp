@@ -33,26 +33,12 @@ std::string ConfigFor(int Scale) {
 void Startup(benchmark::State& State) {
     const int Scale = static_cast<int>(State.range(0));
     const std::vector<std::string> Env{ConfigFor(Scale)};
-    std::vector<double> Window, Plain;
-    bool PlainFirst = true;
-    for (auto _ : State) {
-        SpawnResult W, P;
-        // By turns which goes first, so that neither always follows the other's warm-up.
-        if (PlainFirst)
-            P = Spawn({Folder + "/StartupPlainDialog"}, Env, true);
-        W = Spawn({Folder + "/StartupWindow"}, Env, true);
-        if (!PlainFirst)
-            P = Spawn({Folder + "/StartupPlainDialog"}, Env, true);
-        PlainFirst = !PlainFirst;
-        if (W.Seconds < 0 || P.Seconds < 0) {
-            State.SkipWithError("a program did not show its window");
-            return;
-        }
-        Window.push_back(W.Seconds);
-        Plain.push_back(P.Seconds);
-        State.SetIterationTime(W.Seconds);
-    }
-    const double W = Median(Window), P = Median(Plain);
+    const std::optional<TurnsMedians> Medians = ByTurns(
+        State, [&] { return Spawn({Folder + "/StartupWindow"}, Env, true); },
+        [&] { return Spawn({Folder + "/StartupPlainDialog"}, Env, true); });
+    if (!Medians)
+        return;
+    const double W = Medians->Measured, P = Medians->Floor;
     State.counters["window_ms"] = W * 1000;
     State.counters["plain_ms"] = P * 1000;
     State.counters["ratio"] = W / P;

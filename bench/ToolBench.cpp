@@ -55,27 +55,12 @@ SpawnResult Set(const Sample& S, bool Enable) {
 }
 
 // Runs Tool and Floor by turns; the ratio of their medians.
-template <class Tool, class Floor>
-void ByTurns(benchmark::State& State, const std::string& Name, Tool RunTool, Floor RunFloor) {
-    std::vector<double> ToolTimes, FloorTimes;
-    bool FloorFirst = true;
-    for (auto _ : State) {
-        SpawnResult T, F;
-        if (FloorFirst)
-            F = RunFloor();
-        T = RunTool();
-        if (!FloorFirst)
-            F = RunFloor();
-        FloorFirst = !FloorFirst;
-        if (T.Seconds < 0 || F.Seconds < 0) {
-            State.SkipWithError("a program failed");
-            return;
-        }
-        ToolTimes.push_back(T.Seconds);
-        FloorTimes.push_back(F.Seconds);
-        State.SetIterationTime(T.Seconds);
-    }
-    const double T = Median(ToolTimes), F = Median(FloorTimes);
+void Compare(benchmark::State& State, const std::string& Name, const std::function<SpawnResult()>& RunTool,
+             const std::function<SpawnResult()>& RunFloor) {
+    const std::optional<TurnsMedians> Medians = ByTurns(State, RunTool, RunFloor);
+    if (!Medians)
+        return;
+    const double T = Medians->Measured, F = Medians->Floor;
     State.counters["tool_ms"] = T * 1000;
     State.counters["floor_ms"] = F * 1000;
     State.counters["ratio"] = T / F;
@@ -85,7 +70,7 @@ void ByTurns(benchmark::State& State, const std::string& Name, Tool RunTool, Flo
 void ToolSet(benchmark::State& State) {
     const Sample& S = SampleOf(static_cast<int>(State.range(0)));
     bool Enable = false;
-    ByTurns(
+    Compare(
         State, "set" + std::to_string(State.range(0)),
         [&] {
             Enable = !Enable;
@@ -98,7 +83,7 @@ void ToolSet(benchmark::State& State) {
 
 void ToolGet(benchmark::State& State) {
     const Sample& S = SampleOf(static_cast<int>(State.range(0)));
-    ByTurns(
+    Compare(
         State, "get" + std::to_string(State.range(0)),
         [&] {
             return Spawn({CORVALA_CLI, "get", S.Path, S.Last}, ToolEnvironment(), false);
