@@ -166,7 +166,12 @@ void TfrmMain::CreateControls() {
     aFindNext->setShortcut(Qt::Key_F3);
     aFindPrevious = new QAction("Find Previous", this);
     aFindPrevious->setShortcut(Qt::SHIFT | Qt::Key_F3);
-    for (QAction* Action : {aLoad, aSave, aRestore, aHelp, aReload, aFind, aFindNext, aFindPrevious})
+    aUndo = new QAction("&Undo", this);
+    aUndo->setShortcut(QKeySequence::Undo);
+    aRedo = new QAction("&Redo", this);
+    aRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction* Action :
+         {aLoad, aSave, aRestore, aHelp, aReload, aFind, aFindNext, aFindPrevious, aUndo, aRedo})
         addAction(Action);
     connect(aLoad, &QAction::triggered, this, [this] { Guarded(this, [this] { LoadOptionsFile(); }); });
     connect(aSave, &QAction::triggered, this, [this] { Guarded(this, [this] { SaveOptionsFile(); }); });
@@ -176,6 +181,9 @@ void TfrmMain::CreateControls() {
     connect(aFind, &QAction::triggered, this, [this] { Finder()->Open(); });
     connect(aFindNext, &QAction::triggered, this, [this] { Guarded(this, [this] { FindNext(); }); });
     connect(aFindPrevious, &QAction::triggered, this, [this] { Guarded(this, [this] { FindPrevious(); }); });
+    connect(aUndo, &QAction::triggered, this, [this] { Guarded(this, [this] { UndoStep(); }); });
+    connect(aRedo, &QAction::triggered, this, [this] { Guarded(this, [this] { RedoStep(); }); });
+    UpdateHistoryActions();
 
     const auto ActionButton = [this](QAction* Action) {
         auto* Button = new QPushButton(Action->text(), this);
@@ -200,6 +208,8 @@ void TfrmMain::CreateControls() {
     FPages = new OptionPages(PageControl1, this);
     PageControl1->setPageMaker([this](int Index) { Guarded(this, [&] { FPages->Frame(Index); }); });
     connect(FPages, &OptionPages::UnsavedChanged, this, &TfrmMain::setWindowModified);
+    FPages->SetHistoryActions(aUndo, aRedo);
+    connect(FPages, &OptionPages::RowsEdited, this, &TfrmMain::RecordStep);
     connect(PageControl1, &PageTabs::currentChanged, this, [this](int Index) {
         if (FSettingPage)
             return;
@@ -417,13 +427,10 @@ void TfrmMain::showEvent(QShowEvent* Event) {
 }
 
 TfrmMain::Probe TfrmMain::Inside() const {
-    return {lOptionsFile, eIncLocation,
-            bLoadOptions, PageControl1,
-            lEmptyHint,   mOptionsInc,
-            bHelp,        bRestore,
-            bOK,          bCancel,
-            aLoad,        aSave,
-            aRestore,     const_cast<TfrmMain*>(this)->Finder()};
+    return {lOptionsFile, eIncLocation, bLoadOptions, PageControl1,
+            lEmptyHint,   mOptionsInc,  bHelp,        bRestore,
+            bOK,          bCancel,      aLoad,        aSave,
+            aRestore,     aUndo,        aRedo,        const_cast<TfrmMain*>(this)->Finder()};
 }
 
 std::string TfrmMain::IncLocation() const {
@@ -507,6 +514,9 @@ void TfrmMain::ClearOptionPages() {
     FSettingPage = false;
     ShowEmptyHint();
     FFinder.Forget();
+    // The steps were made on rows that are gone.
+    FHistory.Clear();
+    UpdateHistoryActions();
     if (FindBar1)
         FindBar1->SetStatus({});
 }
@@ -704,6 +714,52 @@ void TfrmMain::CloseFind() {
     FocusShownPage();
     if (FindBar1)
         FindBar1->hide();
+}
+
+void TfrmMain::RecordStep(int Page, const std::vector<int>& Rows) {
+    const TfmBaseOption* Frame = BuiltFrameOfPage(Page);
+    if (!Frame)
+        return;
+    EditStep Step{Page - 1, {}};
+    for (int Row : Rows)
+        Step.Rows.push_back({Row, Frame->Item(Row).Checked});
+    FHistory.Record(std::move(Step));
+    UpdateHistoryActions();
+}
+
+void TfrmMain::UndoStep() {
+    if (std::optional<EditStep> Step = FHistory.Undo())
+        ShowStep(*Step);
+    UpdateHistoryActions();
+}
+
+void TfrmMain::RedoStep() {
+    if (std::optional<EditStep> Step = FHistory.Redo())
+        ShowStep(*Step);
+    UpdateHistoryActions();
+}
+
+void TfrmMain::ShowStep(const EditStep& Step) {
+    const int Page = Step.Group + 1;
+    if (Step.Rows.empty() || Page >= PageControl1->count())
+        return;
+    PageControl1->setCurrentIndex(Page);
+    TfmBaseOption* Frame = FrameOfPage(Page); // made again if it was never built or went
+    if (!Frame)
+        return;
+    std::vector<std::pair<int, bool>> Checks;
+    Checks.reserve(Step.Rows.size());
+    for (const EditStep::Row& Row : Step.Rows)
+        Checks.emplace_back(Row.Index, Row.Checked);
+    Frame->ApplyChecks(Checks);
+    if (Step.Rows.front().Index < Frame->RowCount())
+        Frame->SelectRow(Step.Rows.front().Index);
+    FocusShownPage();
+}
+
+void TfrmMain::UpdateHistoryActions() {
+    aUndo->setEnabled(FHistory.CanUndo());
+    aRedo->setEnabled(FHistory.CanRedo());
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* Event) {

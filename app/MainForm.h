@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AnchorLayout.h"
+#include "app/EditHistory.h"
 #include "app/RowFinder.h"
 #include "app/WindowPlacement.h"
 #include "frames/GuiTypes.h"
@@ -74,6 +75,10 @@ public:
     void FindPrevious();
     void CloseFind();
 
+    // The last step of the user's, or the last one undone, on its page with its first row selected.
+    void UndoStep();
+    void RedoStep();
+
     // The option page frame at a page index, made when first asked for; nullptr for the raw-text page.
     TfmBaseOption* FrameOfPage(int Index);
     // The same, but nullptr for a page whose frame was never made.
@@ -99,6 +104,8 @@ public:
         QAction* LoadAction;
         QAction* SaveAction;
         QAction* RestoreAction;
+        QAction* UndoAction;
+        QAction* RedoAction;
         FindBar* Find;
     };
     Probe Inside() const;
@@ -145,6 +152,9 @@ private:
     std::vector<FoundRow> FindMatches();
     void FindStep(bool Forward);
     void ShowFound(const FoundRow& Found, std::size_t Number, std::size_t Count);
+    void RecordStep(int Page, const std::vector<int>& Rows);
+    void ShowStep(const EditStep& Step);
+    void UpdateHistoryActions();
     void RestorePlacement();
     void RememberPlacement();
     WindowPlacement CurrentPlacement() const;
@@ -168,6 +178,8 @@ private:
     QAction* aFind;
     QAction* aFindNext;
     QAction* aFindPrevious;
+    QAction* aUndo;
+    QAction* aRedo;
     FindBar* FindBar1 = nullptr; // see Finder
 
     OptionsDocument FDocument;
@@ -183,6 +195,7 @@ private:
     std::optional<std::string> FStartFile;
     OptionPages* FPages;
     RowFinder FFinder;
+    EditHistory FHistory;             // of the file as loaded; Save keeps it
     WindowPlacement FStoredPlacement; // as read from the settings file
     WindowPlacement FShownPlacement;  // as the window first appeared; a close that matches writes nothing
     bool FPlacedByDesktop = false;

@@ -53,6 +53,10 @@ TfmBaseOption* OptionPages::Frame(int Index) {
         if (!FHoldingMarks)
             UpdateMarks();
     });
+    connect(Frame, &TfmBaseOption::RowsEdited, this,
+            [this, Index](const std::vector<int>& Rows) { emit RowsEdited(Index, Rows); });
+    if (FUndo && FRedo)
+        Frame->SetHistoryActions(FUndo, FRedo);
     ApplySplit(*Frame);
     connect(Frame->Inside().Splitter, &QSplitter::splitterMoved, this, [this, Frame](int Position) {
         // One split for every page, so that a tab change does not move it; pages built later take it then.
@@ -114,6 +118,12 @@ void OptionPages::UpdateMarks() {
         Unsaved = Unsaved || Marked;
     }
     emit UnsavedChanged(Unsaved);
+}
+
+void OptionPages::SetHistoryActions(QAction* Undo, QAction* Redo) {
+    FUndo = Undo;
+    FRedo = Redo;
+    ForEachBuilt([&](TfmBaseOption& Frame) { Frame.SetHistoryActions(Undo, Redo); });
 }
 
 void OptionPages::ApplySplit(TfmBaseOption& Frame) const {

@@ -8,6 +8,7 @@
 
 class OptionsDocument;
 class PageTabs;
+class QAction;
 class TfmBaseOption;
 
 // The window's option pages: a tab per group after the hidden raw-text page, each page's frame made
@@ -39,12 +40,17 @@ public:
     void RereadStoredStates();
     void UpdateMarks();
 
+    // Undo and Redo in the popup of every page, those built later too.
+    void SetHistoryActions(QAction* Undo, QAction* Redo);
+
     std::optional<int> Split() const { return FSplit; }
     void SetSplit(std::optional<int> Width) { FSplit = Width; }
 
 signals:
     // Once the marks were looked at: whether any page holds unsaved rows.
     void UnsavedChanged(bool Unsaved);
+    // The user changed the checks of these rows of a page in one step.
+    void RowsEdited(int Page, const std::vector<int>& Rows);
 
 private:
     void ApplySplit(TfmBaseOption& Frame) const;
@@ -54,4 +60,6 @@ private:
     std::vector<std::string> FGroups; // the group of each option page, from page 1 on
     std::optional<int> FSplit;        // list width, once stored or chosen by dragging
     bool FHoldingMarks = false;
+    QAction* FUndo = nullptr;
+    QAction* FRedo = nullptr;
 };

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <algorithm>
 #include <utility>
@@ -98,12 +99,15 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
         Guarded(this, [this] { ListBox1Click(); });
     });
     // Every toggle, whatever its source, passes through the rows.
-    connect(FRows, &QAbstractItemModel::dataChanged, this, [this] {
-        if (FChangingRows)
-            FRowsChangedMeanwhile = true;
-        else
-            emit RowsChanged();
-    });
+    connect(FRows, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& Changed, const QModelIndex&, const QList<int>& Roles) {
+                if (!FApplyingChecks && Roles.contains(Qt::CheckStateRole))
+                    FEditedRows.push_back(Changed.row());
+                if (FChangingRows)
+                    FRowsChangedMeanwhile = true;
+                else
+                    SendRowsChanged();
+            });
 
     if (!ThemesEnabled())
         FDelegate->LoadCheckBitmap();
@@ -225,7 +229,7 @@ void TfmBaseOption::ChangeRows(const std::function<void()>& Change) {
     const auto Done = [this] {
         FChangingRows = false;
         if (std::exchange(FRowsChangedMeanwhile, false))
-            emit RowsChanged();
+            SendRowsChanged();
     };
     try {
         Change();
@@ -234,6 +238,32 @@ void TfmBaseOption::ChangeRows(const std::function<void()>& Change) {
         throw;
     }
     Done();
+}
+
+void TfmBaseOption::SendRowsChanged() {
+    // The step first, so that whoever keeps the history has it when the marks are looked at.
+    if (!FEditedRows.empty())
+        emit RowsEdited(std::exchange(FEditedRows, {}));
+    emit RowsChanged();
+}
+
+void TfmBaseOption::ApplyChecks(const std::vector<std::pair<int, bool>>& Rows) {
+    FApplyingChecks = true;
+    const auto Release = qScopeGuard([this] { FApplyingChecks = false; });
+    ChangeRows([&] {
+        for (const auto& [Row, Checked] : Rows)
+            if (Row >= 0 && Row < RowCount())
+                SetChecked(Row, Checked);
+    });
+    RedrawList();
+}
+
+void TfmBaseOption::SetHistoryActions(QAction* Undo, QAction* Redo) {
+    FUndo = Undo;
+    FRedo = Redo;
+    QAction* First = PopupMenu1->actions().value(0);
+    PopupMenu1->insertActions(First, {Undo, Redo});
+    PopupMenu1->insertSeparator(First);
 }
 
 void TfmBaseOption::SetChecked(int Row, bool Value) {
@@ -365,8 +395,8 @@ void TfmBaseOption::ListBox1DrawItem(QPainter& Painter, int Index, const QRect& 
 }
 
 TfmBaseOption::Probe TfmBaseOption::Inside() const {
-    return {ListBox1,   reDescription, PopupMenu1, aToggleSelection,           aCheckAll,
-            aCheckNone, Splitter1,     FHover,     FDelegate->HasCheckBitmap()};
+    return {ListBox1, reDescription, PopupMenu1, aToggleSelection,           aCheckAll, aCheckNone, FUndo,
+            FRedo,    Splitter1,     FHover,     FDelegate->HasCheckBitmap()};
 }
 
 bool TfmBaseOption::eventFilter(QObject* Watched, QEvent* Event) {

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QListView;
@@ -63,6 +65,11 @@ public:
     void aCheckAllExecute();
     void aCheckNoneExecute();
 
+    // Rows set to the given checks as an undo or redo does: no step of the user's.
+    void ApplyChecks(const std::vector<std::pair<int, bool>>& Rows);
+    // Undo and Redo at the top of the popup; the actions stay the caller's.
+    void SetHistoryActions(QAction* Undo, QAction* Redo);
+
     // The themed state the row would be painted in now (1-3, 5-7).
     int ThemedStateOf(int Index) const;
     // The row geometry at the page's font.
@@ -78,6 +85,8 @@ public:
         QAction* ToggleSelection;
         QAction* CheckAll;
         QAction* CheckNone;
+        QAction* Undo; // nullptr until given
+        QAction* Redo;
         QSplitter* Splitter;
         RowHover Hover;
         bool HasCheckBitmap;
@@ -87,6 +96,8 @@ public:
 signals:
     // A row was toggled or its stored state read again.
     void RowsChanged();
+    // The user changed the checks of these rows, in the page's order, as one step; sent before RowsChanged.
+    void RowsEdited(const std::vector<int>& Rows);
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -99,6 +110,7 @@ private:
     void SetChecked(int Row, bool Value);
     // Runs Change with RowsChanged held back, then sends it once when any row changed.
     void ChangeRows(const std::function<void()>& Change);
+    void SendRowsChanged();
     void SetHot(bool Value);
     int RowAt(int X, int Y) const;
     QRect RowRect(int Row) const;
@@ -123,4 +135,8 @@ private:
     std::string FGroupName;
     bool FChangingRows = false;
     bool FRowsChangedMeanwhile = false;
+    bool FApplyingChecks = false;
+    std::vector<int> FEditedRows; // toggled by the user since the last RowsEdited
+    QAction* FUndo = nullptr;
+    QAction* FRedo = nullptr;
 };
