@@ -377,6 +377,22 @@ std::string RealPath(const std::string& Path) {
     return Result;
 }
 
+// Moves At, a symbolic link whose status is Info, on to the name it holds, taken from Folder when it is
+// relative; false with errno when the link cannot be read.
+bool NextHop(std::string& At, const struct stat& Info, const std::string& Folder) {
+    std::string Next(static_cast<std::size_t>(Info.st_size > 0 ? Info.st_size : 4095) + 1, '\0');
+    const ssize_t Size = ::readlink(At.c_str(), Next.data(), Next.size());
+    if (Size < 0)
+        return false;
+    if (static_cast<std::size_t>(Size) == Next.size()) {
+        errno = ENAMETOOLONG; // changed while read
+        return false;
+    }
+    Next.resize(static_cast<std::size_t>(Size));
+    At = Next.starts_with('/') ? Next : InFolder(Folder, Next);
+    return true;
+}
+
 // The file a symbolic link leads to; a dangling link gives the path its target would have.
 bool ResolveTarget(const std::string& Path, std::string& Target) {
     struct stat Info {};
@@ -397,16 +413,8 @@ bool ResolveTarget(const std::string& Path, std::string& Target) {
             Target = At;
             return true;
         }
-        std::string Next(static_cast<std::size_t>(Info.st_size > 0 ? Info.st_size : 4095) + 1, '\0');
-        const ssize_t Size = ::readlink(At.c_str(), Next.data(), Next.size());
-        if (Size < 0)
+        if (!NextHop(At, Info, FolderOf(At)))
             return false;
-        if (static_cast<std::size_t>(Size) == Next.size()) {
-            errno = ENAMETOOLONG; // changed while read
-            return false;
-        }
-        Next.resize(static_cast<std::size_t>(Size));
-        At = Next.starts_with('/') ? Next : InFolder(FolderOf(At), Next);
     }
     errno = ELOOP;
     return false;
@@ -673,14 +681,9 @@ bool LeadsIntoSystemFolders(const std::string& Path) {
         if (System(Folder) || System(Whole))
             return true;
         struct stat Info {};
-        if (::lstat(Whole.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode))
+        At = Whole;
+        if (::lstat(At.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode) || !NextHop(At, Info, Folder))
             return false;
-        std::string Next(static_cast<std::size_t>(Info.st_size > 0 ? Info.st_size : 4095) + 1, '\0');
-        const ssize_t Size = ::readlink(Whole.c_str(), Next.data(), Next.size());
-        if (Size < 0 || static_cast<std::size_t>(Size) == Next.size())
-            return false;
-        Next.resize(static_cast<std::size_t>(Size));
-        At = Next.starts_with('/') ? Next : InFolder(Folder, Next);
     }
     return false;
 }
