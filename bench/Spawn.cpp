@@ -78,8 +78,9 @@ double Median(std::vector<double> Values) {
     return Values.size() % 2 ? Values[Mid] : (Values[Mid - 1] + Values[Mid]) / 2;
 }
 
-std::optional<TurnsMedians> ByTurns(benchmark::State& State, const std::function<SpawnResult()>& Measured,
-                                    const std::function<SpawnResult()>& Floor) {
+std::optional<double> RatioByTurns(benchmark::State& State, const std::string& MeasuredName,
+                                   const std::function<SpawnResult()>& Measured, const std::string& FloorName,
+                                   const std::function<SpawnResult()>& Floor) {
     std::vector<double> MeasuredTimes, FloorTimes;
     bool FloorFirst = true;
     for (auto _ : State) {
@@ -98,5 +99,9 @@ std::optional<TurnsMedians> ByTurns(benchmark::State& State, const std::function
         FloorTimes.push_back(F.Seconds);
         State.SetIterationTime(M.Seconds);
     }
-    return TurnsMedians{Median(MeasuredTimes), Median(FloorTimes)};
+    const double M = Median(MeasuredTimes), F = Median(FloorTimes);
+    State.counters[MeasuredName + "_ms"] = M * 1000;
+    State.counters[FloorName + "_ms"] = F * 1000;
+    State.counters["ratio"] = M / F;
+    return M / F;
 }

@@ -24,12 +24,10 @@ SpawnResult Spawn(const std::vector<std::string>& Argv, const std::vector<std::s
 
 double Median(std::vector<double> Values);
 
-// The medians of Measured and Floor run by turns, each iteration timed as Measured's run; which goes first
-// changes every time, so that neither always follows the other's warm-up. Nothing, with the benchmark
-// skipped, when a run fails.
-struct TurnsMedians {
-    double Measured = 0;
-    double Floor = 0;
-};
-std::optional<TurnsMedians> ByTurns(benchmark::State& State, const std::function<SpawnResult()>& Measured,
-                                    const std::function<SpawnResult()>& Floor);
+// Measured and Floor run by turns, each iteration timed as Measured's run; which goes first changes every
+// time, so that neither always follows the other's warm-up. The medians go into the benchmark's counters
+// as "<MeasuredName>_ms" and "<FloorName>_ms", with their "ratio", which is returned. Nothing, with the
+// benchmark skipped, when a run fails.
+std::optional<double> RatioByTurns(benchmark::State& State, const std::string& MeasuredName,
+                                   const std::function<SpawnResult()>& Measured, const std::string& FloorName,
+                                   const std::function<SpawnResult()>& Floor);

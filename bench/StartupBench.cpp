@@ -33,16 +33,10 @@ std::string ConfigFor(int Scale) {
 void Startup(benchmark::State& State) {
     const int Scale = static_cast<int>(State.range(0));
     const std::vector<std::string> Env{ConfigFor(Scale)};
-    const std::optional<TurnsMedians> Medians = ByTurns(
-        State, [&] { return Spawn({Folder + "/StartupWindow"}, Env, true); },
-        [&] { return Spawn({Folder + "/StartupPlainDialog"}, Env, true); });
-    if (!Medians)
-        return;
-    const double W = Medians->Measured, P = Medians->Floor;
-    State.counters["window_ms"] = W * 1000;
-    State.counters["plain_ms"] = P * 1000;
-    State.counters["ratio"] = W / P;
-    Ratios[Scale] = W / P;
+    if (const std::optional<double> Ratio = RatioByTurns(
+            State, "window", [&] { return Spawn({Folder + "/StartupWindow"}, Env, true); }, "plain",
+            [&] { return Spawn({Folder + "/StartupPlainDialog"}, Env, true); }))
+        Ratios[Scale] = *Ratio;
 }
 
 } // namespace

@@ -57,14 +57,8 @@ SpawnResult Set(const Sample& S, bool Enable) {
 // Runs Tool and Floor by turns; the ratio of their medians.
 void Compare(benchmark::State& State, const std::string& Name, const std::function<SpawnResult()>& RunTool,
              const std::function<SpawnResult()>& RunFloor) {
-    const std::optional<TurnsMedians> Medians = ByTurns(State, RunTool, RunFloor);
-    if (!Medians)
-        return;
-    const double T = Medians->Measured, F = Medians->Floor;
-    State.counters["tool_ms"] = T * 1000;
-    State.counters["floor_ms"] = F * 1000;
-    State.counters["ratio"] = T / F;
-    Ratios[Name] = T / F;
+    if (const std::optional<double> Ratio = RatioByTurns(State, "tool", RunTool, "floor", RunFloor))
+        Ratios[Name] = *Ratio;
 }
 
 void ToolSet(benchmark::State& State) {
