@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -98,7 +99,12 @@ private:
 class HeldPrompts {
 public:
     HeldPrompts(FilePrompts& Prompts, SaveLock& Lock) : FPrompts(Prompts), FLock(Lock) {}
-    void Information(const QString& Text) { FHeld.push_back(Text); }
+    void Information(const QString& Text) {
+        FHeld.push_back([this, Text] { FPrompts.Information(Text); });
+    }
+    void DefaultCopyMade(const QString& Made) {
+        FHeld.push_back([this, Made] { FPrompts.DefaultCopyMade(Made); });
+    }
     SaveLock& Lock() { return FLock; }
     bool Question(const char* Text) {
         FLock.Suspend();
@@ -108,15 +114,15 @@ public:
         return Yes;
     }
     void Show() {
-        for (const QString& Text : FHeld)
-            FPrompts.Information(Text);
+        for (const std::function<void()>& Tell : FHeld)
+            Tell();
         FHeld.clear();
     }
 
 private:
     FilePrompts& FPrompts;
     SaveLock& FLock;
-    std::vector<QString> FHeld;
+    std::vector<std::function<void()>> FHeld;
 };
 
 // Looks at the file again and, while it holds something other than Expected, asks whether to overwrite
@@ -183,10 +189,8 @@ void MakeDefaultCopy(const CopyPaths& Copies, const std::string* OnDisk, HeldPro
     case FirstCopyStatus::Made:
         break;
     }
-    Prompts.Information("A copy of your original options file has been saved as \"" +
-                        DisplayPath(Copies.DefaultCopy) +
-                        "\".\r\nUse the Restore Options setting to revert your Corvala "
-                        "options file back to this version");
+    Prompts.DefaultCopyMade("A copy of your original options file has been saved as \"" +
+                            DisplayPath(Copies.DefaultCopy) + "\".");
 }
 
 void MakeBackupCopy(const CopyPaths& Copies, const std::string* OnDisk) {
@@ -303,6 +307,12 @@ void Fill(OptionsDocument& Document, const std::string& Path, std::string Bytes,
 }
 
 } // namespace
+
+void FilePrompts::DefaultCopyMade(const QString& Made) {
+    Information(
+        Made +
+        "\r\nUse the Restore Options setting to revert your Corvala options file back to this version");
+}
 
 bool NamesAFileToLoad(const std::string& Path) {
     return !NoFileToLoad(Path);

@@ -89,14 +89,6 @@ std::string ShellWord(const std::string& Text) {
     return Word + "'";
 }
 
-// The window's way back from the first save is its Restore setting; the tool's is its restore command.
-std::string ToolWording(std::string Text, const std::string& File) {
-    const std::size_t Hint = Text.find("\r\nUse the Restore Options setting");
-    if (Hint != std::string::npos)
-        Text = Text.substr(0, Hint) + " To go back to it: " + CliProgram + " restore " + ShellWord(File);
-    return Text;
-}
-
 // Information goes to the terminal. Nobody is asked anything: the answer is set for the command
 // beforehand.
 class TerminalPrompts : public FilePrompts {
@@ -104,7 +96,12 @@ public:
     TerminalPrompts(std::ostream& Err, const std::string& File, bool Answer)
         : FErr(Err), FFile(File), FAnswer(Answer) {}
     void Information(const QString& Text) override {
-        Say(FErr, FFile) << TerminalText(ToolWording(Text.toStdString(), FFile), false) << '\n';
+        Say(FErr, FFile) << TerminalText(Text.toStdString(), false) << '\n';
+    }
+    // The tool's way back is its restore command, with the file's name as its own bytes for the shell.
+    void DefaultCopyMade(const QString& Made) override {
+        Say(FErr, FFile) << TerminalText(Made.toStdString(), false) << " To go back to it: " << CliProgram
+                         << " restore " << ShellWord(FFile) << '\n';
     }
     bool Question(const QString&, bool) override { return FAnswer; }
 
