@@ -63,6 +63,14 @@ protected:
                 Targets.push_back(R.Target);
         return Targets;
     }
+    // What a screen reader follows: the focus events in order, by role and name.
+    std::vector<std::string> Focused() const {
+        std::vector<std::string> Names;
+        for (const Recorded& R : Log)
+            if (R.Type == QAccessible::Focus)
+                Names.push_back(R.Heard);
+        return Names;
+    }
 
     std::vector<Recorded> Log;
 };
@@ -139,14 +147,6 @@ TEST_F(Accessibility, TheFocusedTabIsTheOneAnnouncedAndItsUnsavedMarkIsHeard) {
     QWidget* TabRow = Window->Inside().Pages->tabRow();
     // No window manager here: the window is made active as Qt's widgets see it, which is what focus needs.
     QApplication::setActiveWindow(Window.get());
-    // What a screen reader follows: the focus events in order, by role and name.
-    const auto Focused = [this] {
-        std::vector<std::string> Names;
-        for (const Recorded& R : Log)
-            if (R.Type == QAccessible::Focus)
-                Names.push_back(R.Heard);
-        return Names;
-    };
     Page(1).Inside().List->setFocus();
     Log.clear();
     TabRow->setFocus(Qt::TabFocusReason);
@@ -191,13 +191,6 @@ TEST_F(Accessibility, TheFocusedTabIsTheOneAnnouncedAndItsUnsavedMarkIsHeard) {
 TEST_F(Accessibility, APageChangeOrClosingTheFindBarNamesNoButton) {
     QApplication::setActiveWindow(Window.get());
     ASSERT_EQ(QApplication::focusWidget(), Page(1).Inside().List) << "the list has the keys from the start";
-    const auto Focused = [this] {
-        std::vector<std::string> Names;
-        for (const Recorded& R : Log)
-            if (R.Type == QAccessible::Focus)
-                Names.push_back(R.Heard);
-        return Names;
-    };
     const auto ListHeard = [this](int Index) {
         return "other " + Page(Index).Inside().List->accessibleName().toStdString();
     };
