@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -72,6 +73,12 @@ protected:
     void Press(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
         QWidget* Target = QApplication::focusWidget() ? QApplication::focusWidget() : Window.get();
         QTest::keyClick(Target, static_cast<Qt::Key>(Key), Modifiers);
+    }
+    // Space on a row of a page, as a user ticks it.
+    void Toggle(int PageIndex, int Row) {
+        Window->Inside().Pages->setCurrentIndex(PageIndex);
+        Page(PageIndex).SelectRow(Row);
+        QTest::keyClick(Page(PageIndex).Inside().List, Qt::Key_Space);
     }
     // The option pages that show the unsaved marker on their tab.
     std::vector<int> MarkedTabs() const {

@@ -11,11 +11,6 @@ using Checks = std::vector<std::vector<bool>>; // every row of every option page
 
 class Undo : public ActiveWindowTest {
 protected:
-    void Toggle(int PageIndex, int Row) {
-        Window->Inside().Pages->setCurrentIndex(PageIndex);
-        Page(PageIndex).SelectRow(Row);
-        QTest::keyClick(Page(PageIndex).Inside().List, Qt::Key_Space);
-    }
     void ClickBox(int PageIndex, int Row) {
         Window->Inside().Pages->setCurrentIndex(PageIndex);
         QListView* List = Page(PageIndex).Inside().List;

@@ -12,11 +12,6 @@ namespace {
 
 class UnsavedChanges : public ActiveWindowTest {
 protected:
-    void Toggle(int PageIndex, int Row) {
-        Window->Inside().Pages->setCurrentIndex(PageIndex);
-        Page(PageIndex).SelectRow(Row);
-        QTest::keyClick(Page(PageIndex).Inside().List, Qt::Key_Space);
-    }
     std::vector<std::pair<int, int>> BoldRows() const {
         std::vector<std::pair<int, int>> Rows;
         for (int I = 1; I < Window->Inside().Pages->count(); ++I)
