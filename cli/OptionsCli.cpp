@@ -4,6 +4,7 @@
 #include "cli/CliArguments.h"
 #include "cli/CliFile.h"
 #include "cli/UnifiedDiff.h"
+#include "model/DefaultCopy.h"
 #include "model/Exception.h"
 #include "model/OptionsDocument.h"
 #include "platform/DisplayText.h"
@@ -13,7 +14,9 @@
 
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <ostream>
@@ -127,12 +130,20 @@ std::unique_ptr<LoadedFile> Load(const CliRequest& Request, std::ostream& Err, S
     return File;
 }
 
-// The default copy beside the file, scanned with the same groups.
-LoadedFile LoadDefaultCopy(const LoadedFile& File) {
+// The rows of File beside the user's own default copy; a copy that is not the user's is not compared with.
+std::vector<DefaultCopyRow> CompareWithDefaultCopy(const LoadedFile& File) {
     const std::string Path = ChangeFileExt(File.Path(), ".def");
-    if (!FileExists(Path))
-        throw Exception("There is no default copy \"" + Path + "\" to compare with: the first save makes it");
-    return LoadedFile(Path, File.Groups(), false);
+    std::string Bytes;
+    unsigned Mode = 0;
+    if (ReadOwnCopy(Path, File.Path(), Bytes, Mode))
+        return CompareWithDefaultCopy(File.Document(), std::move(Bytes));
+    if (errno == ENOENT)
+        throw Exception("There is no default copy " + Quoted(Path) +
+                        " to compare with: the first save makes it");
+    if (errno == EPERM)
+        throw Exception("The default copy " + Quoted(Path) +
+                        " is no copy of yours, so nothing is compared with it");
+    throw Exception("Cannot read the default copy " + Quoted(Path) + ": " + std::strerror(errno));
 }
 
 std::string JsonString(const std::string& Bytes) {
@@ -197,10 +208,11 @@ int List(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool T
     const LoadedFile& File = *Loaded;
     std::vector<const Row*> Picked;
     if (Request.Changed) {
-        const LoadedFile Default = LoadDefaultCopy(File);
-        for (const Row& R : File.Rows())
-            if (const Row* Was = Default.Find(R.Option.Name); Was && Was->Enabled != R.Enabled)
-                Picked.push_back(&R);
+        // One compared row for each of the file's rows, in the same order.
+        const std::vector<DefaultCopyRow> Compared = CompareWithDefaultCopy(File);
+        for (std::size_t I = 0; I < Compared.size(); ++I)
+            if (Compared[I].Differs())
+                Picked.push_back(&File.Rows().at(I));
     } else {
         for (const Row& R : File.Rows())
             Picked.push_back(&R);
@@ -261,23 +273,25 @@ using States = std::vector<std::pair<std::string, bool>>;
 
 // The states reset asks for: the default copy's, for the names given or for every option it has.
 bool ResetStates(const CliRequest& Request, const LoadedFile& File, States& Wanted, std::ostream& Err) {
-    const LoadedFile Default = LoadDefaultCopy(File);
+    const std::vector<DefaultCopyRow> Compared = CompareWithDefaultCopy(File);
     if (!File.AllKnown(Request.Names, Err))
         return false;
     bool Known = true;
     for (const std::string& Name : Request.Names) {
-        const Row* Was = Default.Find(File.Find(Name)->Option.Name);
-        if (!Was) {
+        const std::string& Bytes = File.Find(Name)->Option.Name;
+        const auto Was = std::ranges::find_if(
+            Compared, [&](const DefaultCopyRow& R) { return R.Option.Name == Bytes && R.Default; });
+        if (Was == Compared.end()) {
             Say(Err, File.Path()) << "\"" << Name << "\" is not in the default copy\n";
             Known = false;
         } else {
-            Wanted.emplace_back(Name, Was->Enabled);
+            Wanted.emplace_back(Name, *Was->Default);
         }
     }
     if (Request.Names.empty())
-        for (const Row& R : File.Rows())
-            if (const Row* Was = Default.Find(R.Option.Name))
-                Wanted.emplace_back(R.Option.Name, Was->Enabled);
+        for (const DefaultCopyRow& R : Compared)
+            if (R.Default)
+                Wanted.emplace_back(R.Option.Name, *R.Default);
     return Known;
 }
 

@@ -30,6 +30,8 @@ public:
     bool IsOptionEnabled(std::string_view Name, bool Nested) const;
     void GetOptionDescription(std::string_view Name, std::vector<std::string>& Lines, bool Nested) const;
     void GetGroupOptions(std::string_view GroupName, TOptionList& Options) const;
+    // The registered groups in registration order, one per page.
+    void GetGroupNames(std::vector<std::string>& Names) const { FRegistry.GetGroupNames(Names); }
     void SetOptionState(std::string_view Name, bool Enabled, bool Nested);
     // False when SetOptionState would find no define line of this option that it can rewrite.
     bool CanSetOptionState(std::string_view Name, bool Nested) const;

@@ -707,6 +707,26 @@ TEST(CliDefaultCopy, ResetUndoesWhatListChangedShows) {
     EXPECT_EQ(ReadAll(Folder / FileName), Fixture);
 }
 
+// A default copy of someone else's is compared with by neither list --changed nor reset.
+TEST(CliDefaultCopy, SomeoneElsesCopyIsNotComparedWith) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    const TempDir Folder, Config;
+    WriteAll(Folder / FileName, Fixture);
+    const std::string Def = Folder / "Corvala Options.def";
+    WriteAll(Def, Replaced(Fixture, {RoundOn}));
+    ASSERT_EQ(::chown(Def.c_str(), 4321, 4321), 0);
+    for (const std::vector<std::string>& Args :
+         {std::vector<std::string>{"list", "--changed", FileName}, {"reset", FileName}}) {
+        const Result Run = RunTool(Args, Folder.Path(), Config.Path(), false);
+        EXPECT_EQ(Run.Exit, 1) << Args[0];
+        EXPECT_EQ(Run.Out, "");
+        EXPECT_NE(Run.Err.find("is no copy of yours, so nothing is compared with it"), std::string::npos)
+            << Run.Err;
+    }
+    EXPECT_EQ(ReadAll(Folder / FileName), Fixture);
+}
+
 // The groups list prints, given back to --groups, list the same rows.
 TEST(CliGroups, ListedGroupNamesRoundTrip) {
     const TempDir Folder, Config;
