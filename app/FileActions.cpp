@@ -33,6 +33,22 @@ Exception Because(const char* Message, const std::string& Cause) {
     return Exception(std::string(Message) + ".\r\n" + Cause);
 }
 
+// Why the regular file at CopyPath is no copy of the user's own, and what to do; empty when it may be one.
+std::string ForeignCopyReason(const std::string& CopyPath, const std::string& Original) {
+    switch (StandingOfCopy(CopyPath, Original)) {
+    case CopyStanding::AnotherUsers:
+        return Quoted(CopyPath) + " belongs to another user, so it is no copy of yours: ask its owner or an "
+                                  "administrator to remove it";
+    case CopyStanding::SecondName:
+        return Quoted(CopyPath) + " is a second name of another file, so it is no copy of yours: remove that "
+                                  "name (the other keeps the file)";
+    case CopyStanding::NoCopy:
+    case CopyStanding::Own:
+        break;
+    }
+    return {};
+}
+
 // Why a copy at CopyPath could not be made or read: a file of someone else's standing there, or the
 // system's reason.
 std::string CauseAt(const std::string& CopyPath, const std::string& Original, int Error) {

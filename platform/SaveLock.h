@@ -3,7 +3,9 @@
 #include "platform/FileIo.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // Keeps every other save of one options file out, by this program or another, from the first read to the
@@ -44,16 +46,25 @@ private:
     SaveLock(const std::string& Path, std::chrono::milliseconds Patience, Use For);
     friend bool ReadUnlessHalfWritten(const std::string& Path, const std::function<void()>& Read);
 
+    // The system's side: taking and letting go of the lock, and the record in the lock file.
     void Take();
     void Let();
+    std::optional<std::string> ReadRecord() const; // the lock file's first bytes; nothing when unreadable
+    bool WriteRecord(const std::string& Text);     // synced; an empty Text clears the record
+    enum class Writer { Unknown, Trusted, Untrusted };
+    Writer RecordWriter() const; // whether whoever wrote the lock file could have written the file in place
+    bool LockFileAppeared() const;
+
+    bool Held() const { return FHandle != NoHandle; }
     bool Ours() const; // a lock file that holds nothing but what this class writes
 
+    static constexpr std::intptr_t NoHandle = -1;
     std::string FPath;
     std::string FLockPath;
     std::chrono::milliseconds FPatience;
     Use FUse;
-    int FFd = -1;
-    bool FOnFolder = false; // no lock file can be made there: the folder itself is locked
+    std::intptr_t FHandle = NoHandle; // the lock file's, or the folder's
+    bool FOnFolder = false;           // no lock file can be made there: the folder itself is locked
     bool FWritable = false;
 };
 

@@ -516,6 +516,47 @@ TEST(FileLayerRestore, OnlyARegularDefaultCopyIsRead) {
     EXPECT_TRUE(Restored(Dir / "opts.def", Dir / "opts.inc"));
 }
 
+// The standing the window words its message from: only a regular file at the copy path has one, and the
+// options file under a second name is no copy at all.
+TEST(FileLayerRestore, WhatStandsAtTheCopyPathIsTold) {
+    const struct {
+        const char* Label;
+        bool NeedsRoot;
+        std::function<void(const fs::path& Dir)> Plant;
+        CopyStanding Expected;
+    } Cases[] = {
+        {"nothing", false, [](const fs::path&) {}, CopyStanding::NoCopy},
+        {"a link to a file", false,
+         [](const fs::path& Dir) { fs::create_symlink(Dir / "other", Dir / "o.def"); }, CopyStanding::NoCopy},
+        {"a folder", false, [](const fs::path& Dir) { fs::create_directory(Dir / "o.def"); },
+         CopyStanding::NoCopy},
+        {"the options file's second name", false,
+         [](const fs::path& Dir) { ASSERT_EQ(::link((Dir / "o.inc").c_str(), (Dir / "o.def").c_str()), 0); },
+         CopyStanding::NoCopy},
+        {"the user's own file", false, [](const fs::path& Dir) { WriteAll(Dir / "o.def", "own"); },
+         CopyStanding::Own},
+        {"a second name of another file", false,
+         [](const fs::path& Dir) { ASSERT_EQ(::link((Dir / "other").c_str(), (Dir / "o.def").c_str()), 0); },
+         HardLinksProtected() ? CopyStanding::Own : CopyStanding::SecondName},
+        {"another user's file", true,
+         [](const fs::path& Dir) {
+             WriteAll(Dir / "o.def", "theirs");
+             ASSERT_EQ(::chown((Dir / "o.def").c_str(), 4321, 4321), 0);
+         },
+         CopyStanding::AnotherUsers},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Label);
+        if (C.NeedsRoot && ::geteuid() != 0)
+            continue; // only root can give a file to another user
+        TempDir Dir;
+        WriteAll(Dir / "o.inc", "current");
+        WriteAll(Dir / "other", "other");
+        C.Plant(Dir.Path());
+        EXPECT_EQ(StandingOfCopy(Dir / "o.def", Dir / "o.inc"), C.Expected);
+    }
+}
+
 TEST(FileLayerRead, PipesAndFoldersAreRefusedWithoutWaiting) {
     TempDir Dir;
     ::mkfifo((Dir / "pipe.inc").c_str(), 0600);
