@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/CaughtError.h"
+
 #include <QString>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -51,31 +52,16 @@ QString ErrorBoxText(const std::string& Message);
 
 // Runs a handler and gives the error box text of what it raised, if it raised anything.
 template <typename Handler> std::optional<QString> ErrorOf(Handler&& Run) {
-    try {
-        Run();
-    } catch (const std::bad_alloc&) {
-        return ErrorBoxText("There is not enough memory to finish this action");
-    } catch (const std::exception& E) {
-        return ErrorBoxText(E.what());
-    } catch (...) {
-        return ErrorBoxText("Unexpected error");
-    }
+    if (const std::optional<std::string> Message = CaughtError(Run))
+        return ErrorBoxText(*Message);
     return std::nullopt;
 }
 
 // Runs a handler so that no exception leaves it: an error is shown in the error box instead.
 template <typename Handler> void Guarded(QWidget* Parent, Handler&& Run) noexcept {
     try {
-        try {
-            Run();
-        } catch (const std::bad_alloc&) {
-            AppDialogs().ApplicationErrorBox(
-                Parent, ErrorBoxText("There is not enough memory to finish this action"));
-        } catch (const std::exception& E) {
-            AppDialogs().ApplicationErrorBox(Parent, ErrorBoxText(E.what()));
-        } catch (...) {
-            AppDialogs().ApplicationErrorBox(Parent, ErrorBoxText("Unexpected error"));
-        }
+        if (const std::optional<QString> Text = ErrorOf(Run))
+            AppDialogs().ApplicationErrorBox(Parent, *Text);
     } catch (...) {
         // The error box itself failed; there is nobody left to tell.
     }
