@@ -1,6 +1,5 @@
 #include "app/MainForm.h"
 
-#include "app/FileActions.h"
 #include "app/FindBar.h"
 #include "app/OptionPages.h"
 #include "app/WindowAccessible.h"
@@ -16,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Settings.h"
+#include "session/FilePrompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,7 +104,7 @@ private:
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* Parent, std::optional<std::string> StartFile)
-    : QDialog(Parent), FDocument(GetOptionsManager()),
+    : QDialog(Parent), FSession(GetOptionsManager()),
       FLayout(DesignClientSize, DesignScale(DesktopFont(), logicalDpiY())), FStartFile(std::move(StartFile)) {
     InstallWindowAccessibility();
     CreateControls();
@@ -437,23 +437,23 @@ std::string TfrmMain::IncLocation() const {
     // The field shows a decoding, which loses bytes that are not UTF-8; the bytes it was set from
     // stay the path while it shows them.
     const QString Shown = eIncLocation->text();
-    return Shown == DisplayText(FIncPath) ? FIncPath : PathBytes(Shown);
+    return Shown == DisplayText(FSession.Path()) ? FSession.Path() : PathBytes(Shown);
 }
 
 void TfrmMain::SetIncLocation(const std::string& Path) {
-    FIncPath = Path;
+    FSession.SetPath(Path);
     eIncLocation->setText(DisplayText(Path)); // a Latin-1 name reads as such, not as replacement marks
 }
 
 void TfrmMain::ReadLastPath() {
-    SetIncLocation(::ReadLastPath());
+    SetIncLocation(StoredLastPath());
 }
 
 void TfrmMain::ReloadOptions() {
     const std::string Path = IncLocation();
     if (!NamesAFileToLoad(Path))
         return;
-    ::LoadOptionsFile(FDocument, Path);
+    FSession.Load(Path);
     ShowOptionPages();
 }
 
@@ -585,35 +585,48 @@ void TfrmMain::LoadOptionsFile() {
 }
 
 void TfrmMain::SaveOptionsFile() {
-    // A change the file cannot take would be lost while Save reports success; refuse it before
-    // anything is written, naming each such row.
-    if (const std::vector<std::string> Stuck = FPages->StuckRows(FDocument); !Stuck.empty()) {
-        std::string Names = "\"" + Stuck.front() + "\"";
-        for (std::size_t I = 1; I < Stuck.size(); ++I)
-            Names += ", \"" + Stuck[I] + "\"";
-        throw Exception(std::string("Nothing was saved. The define ") +
-                        (Stuck.size() == 1 ? "line of " : "lines of ") + Names + " cannot be rewritten");
-    }
-    WindowPrompts Prompts(this);
-    ::SaveOptionsFile(FDocument, IncLocation(), Prompts, [this](OptionsDocument&) {
-        FPages->ForEachBuilt([](TfmBaseOption& Frame) { Frame.SaveOptions(); });
+    // Every row of the pages built so far; a page never built holds no change of the user's.
+    std::vector<OptionChoice> Choices;
+    FPages->ForEachBuilt([&](TfmBaseOption& Frame) {
+        for (int Row = 0; Row < Frame.RowCount(); ++Row) {
+            const TOptionItem& Option = Frame.Item(Row);
+            Choices.push_back({Option.Name, Option.Nested, Option.Checked});
+        }
     });
-    // Only when the text in memory is the file's (it was written, or held nothing new) do the rows
-    // learn what the file holds now; after a refused or failed Save they stay marked.
-    if (FDocument.LastKnownText() != FDocument.BytesToWrite())
-        return;
-    FPages->RereadStoredStates(); // a page built later reads them then
+    WindowPrompts Prompts(this);
+    SaveOutcome Outcome = FSession.Save(Choices, Prompts);
+    switch (Outcome.Result) {
+    case SaveResult::Saved:
+        FPages->RereadStoredStates(); // a page built later reads them then
+        break;
+    case SaveResult::Refused: {
+        // Naming each row whose change the file cannot take.
+        std::string Names = "\"" + Outcome.Refused.front().Name + "\"";
+        for (std::size_t I = 1; I < Outcome.Refused.size(); ++I)
+            Names += ", \"" + Outcome.Refused[I].Name + "\"";
+        Outcome.Error = std::string("Nothing was saved. The define ") +
+                        (Outcome.Refused.size() == 1 ? "line of " : "lines of ") + Names +
+                        " cannot be rewritten";
+        [[fallthrough]];
+    }
+    case SaveResult::Failed:
+        AppDialogs().ApplicationErrorBox(this, ErrorBoxText(Outcome.Error));
+        break;
+    case SaveResult::NothingToSave:
+    case SaveResult::KeptOtherChange:
+        break; // the rows stay marked
+    }
 }
 
 void TfrmMain::RestoreOptionsFile() {
     WindowPrompts Prompts(this);
-    if (::RestoreOptionsFile(IncLocation(), Prompts))
+    if (FSession.Restore(Prompts))
         close();
 }
 
 void TfrmMain::OpenOptionsFile(const std::string& Path, bool Remember) {
     // Loaded before the pages go: a file that cannot be loaded leaves the window as it was.
-    ::LoadOptionsFile(FDocument, Path);
+    FSession.Load(Path);
     ClearOptionPages();
     SetIncLocation(Path);
     ShowOptionPages();

@@ -6,7 +6,7 @@
 #include "app/WindowPlacement.h"
 #include "frames/GuiTypes.h"
 #include "frames/PageTabs.h"
-#include "model/OptionsDocument.h"
+#include "session/OptionsSession.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -35,20 +35,20 @@ public:
     ~TfrmMain() override;
 
     bool IsOptionEnabled(const std::string& Name, bool Nested) const override {
-        return FDocument.IsOptionEnabled(Name, Nested);
+        return FSession.Document().IsOptionEnabled(Name, Nested);
     }
     void GetOptionDescription(const std::string& Name, std::vector<std::string>& Lines,
                               bool Nested) const override {
-        FDocument.GetOptionDescription(Name, Lines, Nested);
+        FSession.Document().GetOptionDescription(Name, Lines, Nested);
     }
     void GetGroupOptions(const std::string& GroupName, TOptionList& Options) const override {
-        FDocument.GetGroupOptions(GroupName, Options);
+        FSession.Document().GetGroupOptions(GroupName, Options);
     }
     void SetOptionState(const std::string& Name, bool Enabled, bool Nested) override {
-        FDocument.SetOptionState(Name, Enabled, Nested);
+        FSession.Document().SetOptionState(Name, Enabled, Nested);
     }
     bool CanSetOptionState(const std::string& Name, bool Nested) const override {
-        return FDocument.CanSetOptionState(Name, Nested);
+        return FSession.Document().CanSetOptionState(Name, Nested);
     }
 
     void ReloadOptions();
@@ -86,7 +86,7 @@ public:
     // The path field's text as the file system's bytes.
     std::string IncLocation() const;
     void SetIncLocation(const std::string& Path);
-    const RawTextBuffer& Buffer() const { return FDocument.Buffer(); }
+    const RawTextBuffer& Buffer() const { return FSession.Document().Buffer(); }
     const std::string& HelpFile() const { return FHelpFile; }
 
     // The window's controls, for tests and tools that drive it as a user would.
@@ -182,8 +182,7 @@ private:
     QAction* aRedo;
     FindBar* FindBar1 = nullptr; // see Finder
 
-    OptionsDocument FDocument;
-    std::string FIncPath; // the bytes behind the path field's text
+    OptionsSession FSession; // its path: the bytes behind the path field's text
     std::string FHelpFile;
     AnchorLayout FLayout;
     QSize FMinimumWindow;

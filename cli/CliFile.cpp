@@ -1,6 +1,5 @@
 #include "cli/CliFile.h"
 
-#include "app/FileActions.h"
 #include "cli/CliArguments.h"
 #include "model/Exception.h"
 #include "model/GroupScan.h"
@@ -58,17 +57,18 @@ bool HasHeading(const RawTextBuffer& Buffer, const std::string& Listed) {
 
 } // namespace
 
-LoadedFile::LoadedFile(const std::string& Path, TGroupSettings Groups, bool Listed, SaveLock* Held)
-    : FPath(Path), FGroups(std::move(Groups)), FDocument(FRegistry) {
-    LoadOptionsFile(FDocument, Path, FGroups, Held);
+LoadedFile::LoadedFile(const std::string& Path, TGroupSettings Groups, bool Listed,
+                       OptionsSession::LoadFor For)
+    : FSession(FRegistry) {
+    FSession.Load(Path, Groups, For);
     if (Listed)
         ResolveListedGroups();
     FRegistry.GetGroupNames(FGroupNames);
     for (const std::string& Group : FGroupNames) {
         TOptionList Options;
-        FDocument.GetGroupOptions(Group, Options);
+        Document().GetGroupOptions(Group, Options);
         for (TOptionEntry& Option : Options) {
-            const bool Enabled = FDocument.IsOptionEnabled(Option.Name, Option.IsNested());
+            const bool Enabled = Document().IsOptionEnabled(Option.Name, Option.IsNested());
             FRows.push_back({&Group, std::move(Option), Enabled});
         }
     }
@@ -76,12 +76,13 @@ LoadedFile::LoadedFile(const std::string& Path, TGroupSettings Groups, bool List
 
 void LoadedFile::ResolveListedGroups() {
     // list shows "Debugging" for the heading "Debugging Options"; either names the group.
+    TGroupSettings Groups = FSession.Groups();
     std::vector<std::string> Missing;
     bool Renamed = false;
-    for (std::string& Listed : FGroups.GroupList) {
-        if (HasHeading(FDocument.Buffer(), Listed))
+    for (std::string& Listed : Groups.GroupList) {
+        if (HasHeading(Document().Buffer(), Listed))
             continue;
-        if (const std::string Long = Listed + " Options"; HasHeading(FDocument.Buffer(), Long)) {
+        if (const std::string Long = Listed + " Options"; HasHeading(Document().Buffer(), Long)) {
             Listed = Long;
             Renamed = true;
         } else {
@@ -95,7 +96,7 @@ void LoadedFile::ResolveListedGroups() {
         throw Exception("The file has no heading " + Names + " of the groups asked for");
     }
     if (Renamed)
-        FDocument.ScanGroups(FGroups.GroupList, FGroups.Delimiter);
+        FSession.ScanGroups(std::move(Groups));
 }
 
 const Row* LoadedFile::Find(const std::string& Name) const {
@@ -113,7 +114,7 @@ bool LoadedFile::AllKnown(const std::vector<std::string>& Names, std::ostream& E
     bool Known = true;
     for (const std::string& Name : Names)
         if (!Find(Name)) {
-            Say(Err, FPath) << "no option named \"" << Name << "\" in any group\n";
+            Say(Err, Path()) << "no option named \"" << Name << "\" in any group\n";
             Known = false;
         }
     return Known;

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "model/OptionsDocument.h"
 #include "platform/Settings.h"
+#include "session/OptionsSession.h"
 
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
 
-class SaveLock;
 struct CliRequest;
 
 extern const char* const CliProgram;
@@ -31,17 +30,20 @@ struct Row {
 class LoadedFile {
 public:
     // Listed: the groups came from the command line, where a name may also be the one list shows, and a
-    // listed group that has no heading in the file is an error.
-    LoadedFile(const std::string& Path, TGroupSettings Groups, bool Listed, SaveLock* Held = nullptr);
+    // listed group that has no heading in the file is an error. Saving: the save lock is held from before
+    // the file is read until the file goes.
+    LoadedFile(const std::string& Path, TGroupSettings Groups, bool Listed,
+               OptionsSession::LoadFor For = OptionsSession::LoadFor::Reading);
     // The rows point into the registry and its group names.
     LoadedFile(const LoadedFile&) = delete;
     LoadedFile& operator=(const LoadedFile&) = delete;
 
-    OptionsDocument& Document() { return FDocument; }
-    const OptionsDocument& Document() const { return FDocument; }
+    OptionsSession& Session() { return FSession; }
+    const OptionsSession& Session() const { return FSession; }
+    const OptionsDocument& Document() const { return FSession.Document(); }
     const std::vector<Row>& Rows() const { return FRows; }
-    const TGroupSettings& Groups() const { return FGroups; }
-    const std::string& Path() const { return FPath; }
+    const TGroupSettings& Groups() const { return FSession.Groups(); }
+    const std::string& Path() const { return FSession.Path(); }
 
     // The first row of the option, by its bytes, or else by its name as list --json writes it; nullptr
     // when none.
@@ -55,10 +57,8 @@ public:
 private:
     void ResolveListedGroups();
 
-    std::string FPath;
-    TGroupSettings FGroups;
     TOptionsManager FRegistry;
-    OptionsDocument FDocument;
+    OptionsSession FSession;
     std::vector<std::string> FGroupNames;
     std::vector<Row> FRows;
 };

@@ -1,22 +1,19 @@
 #include "cli/OptionsCli.h"
 
-#include "app/FileActions.h"
 #include "cli/CliArguments.h"
 #include "cli/CliFile.h"
 #include "cli/UnifiedDiff.h"
-#include "model/DefaultCopy.h"
+#include "model/CaughtError.h"
 #include "model/Exception.h"
-#include "model/OptionsDocument.h"
 #include "platform/DisplayText.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
-#include "platform/SaveLock.h"
+#include "session/FilePrompts.h"
+#include "session/OptionsSession.h"
 
 #include <QString>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <ostream>
@@ -123,27 +120,12 @@ void TellGroups(const CliRequest& Request, const LoadedFile& File, std::ostream&
     Say(Err, File.Path()) << "groups: " << Groups << "; delimiter: " << File.Groups().Delimiter << '\n';
 }
 
-std::unique_ptr<LoadedFile> Load(const CliRequest& Request, std::ostream& Err, SaveLock* Held = nullptr) {
+std::unique_ptr<LoadedFile> Load(const CliRequest& Request, std::ostream& Err,
+                                 OptionsSession::LoadFor For = OptionsSession::LoadFor::Reading) {
     auto File = std::make_unique<LoadedFile>(Request.File, RequestedGroups(Request, Err),
-                                             Request.Groups.has_value(), Held);
+                                             Request.Groups.has_value(), For);
     TellGroups(Request, *File, Err);
     return File;
-}
-
-// The rows of File beside the user's own default copy; a copy that is not the user's is not compared with.
-std::vector<DefaultCopyRow> CompareWithDefaultCopy(const LoadedFile& File) {
-    const std::string Path = ChangeFileExt(File.Path(), ".def");
-    std::string Bytes;
-    unsigned Mode = 0;
-    if (ReadOwnCopy(Path, File.Path(), Bytes, Mode))
-        return CompareWithDefaultCopy(File.Document(), std::move(Bytes));
-    if (errno == ENOENT)
-        throw Exception("There is no default copy " + Quoted(Path) +
-                        " to compare with: the first save makes it");
-    if (errno == EPERM)
-        throw Exception("The default copy " + Quoted(Path) +
-                        " is no copy of yours, so nothing is compared with it");
-    throw Exception("Cannot read the default copy " + Quoted(Path) + ": " + std::strerror(errno));
 }
 
 std::string JsonString(const std::string& Bytes) {
@@ -209,7 +191,7 @@ int List(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool T
     std::vector<const Row*> Picked;
     if (Request.Changed) {
         // One compared row for each of the file's rows, in the same order.
-        const std::vector<DefaultCopyRow> Compared = CompareWithDefaultCopy(File);
+        const std::vector<DefaultCopyRow> Compared = File.Session().DifferencesFromDefaultCopy();
         for (std::size_t I = 0; I < Compared.size(); ++I)
             if (Compared[I].Differs())
                 Picked.push_back(&File.Rows().at(I));
@@ -273,7 +255,7 @@ using States = std::vector<std::pair<std::string, bool>>;
 
 // The states reset asks for: the default copy's, for the names given or for every option it has.
 bool ResetStates(const CliRequest& Request, const LoadedFile& File, States& Wanted, std::ostream& Err) {
-    const std::vector<DefaultCopyRow> Compared = CompareWithDefaultCopy(File);
+    const std::vector<DefaultCopyRow> Compared = File.Session().DifferencesFromDefaultCopy();
     if (!File.AllKnown(Request.Names, Err))
         return false;
     bool Known = true;
@@ -295,13 +277,47 @@ bool ResetStates(const CliRequest& Request, const LoadedFile& File, States& Want
     return Known;
 }
 
+// What went wrong, told as the tool tells every error.
+int Failure(const std::string& Message, const std::string& File, std::ostream& Err);
+
+// The outcome of a save, told where it wrote nothing; Wanted: the states asked for.
+int TellOutcome(const CliRequest& Request, const SaveOutcome& Outcome, const States& Wanted,
+                std::ostream& Err) {
+    switch (Outcome.Result) {
+    case SaveResult::Saved:
+        return 0;
+    case SaveResult::Refused: {
+        // Told once per option, however many groups list it.
+        std::vector<std::string> Told;
+        for (const OptionChoice& Choice : Outcome.Refused)
+            if (std::ranges::find(Told, Choice.Name) == Told.end()) {
+                Told.push_back(Choice.Name);
+                Say(Err, Request.File)
+                    << "the define line of " << Quoted(Choice.Name) << " cannot be rewritten\n";
+            }
+        return 1;
+    }
+    case SaveResult::NothingToSave:
+        if (Request.Command != CliCommand::Reset)
+            for (const auto& [Name, Enabled] : Wanted)
+                Say(Err, Request.File) << Quoted(Name) << " is already " << (Enabled ? "on" : "off") << '\n';
+        Say(Err, Request.File) << "nothing to change, nothing written\n";
+        return 0;
+    case SaveResult::KeptOtherChange:
+        Say(Err, Request.File)
+            << "the file was changed by another program while it was being saved; that change is kept and "
+               "nothing was written. Run the command again to apply it to the new content\n";
+        return 1;
+    case SaveResult::Failed:
+        return Failure(Outcome.Error, Request.File, Err);
+    }
+    return 1;
+}
+
 // set, enable, disable and reset: every row's state as the window would write it back, saved or shown.
 int Switch(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool Terminal) {
-    // Taken before the file is read, so that another writer's change is part of what this one starts from.
-    std::optional<SaveLock> Lock;
-    if (!Request.DryRun)
-        Lock.emplace(Request.File);
-    const std::unique_ptr<LoadedFile> Loaded = Load(Request, Err, Lock ? &*Lock : nullptr);
+    const std::unique_ptr<LoadedFile> Loaded = Load(
+        Request, Err, Request.DryRun ? OptionsSession::LoadFor::Reading : OptionsSession::LoadFor::Saving);
     LoadedFile& File = *Loaded;
     States Wanted = Request.States;
     if (Request.Command == CliCommand::Reset) {
@@ -318,58 +334,26 @@ int Switch(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool
     for (auto& State : Wanted)
         State.first = File.Find(State.first)->Option.Name;
 
-    std::vector<bool> Rows;
-    bool Changes = false;
+    std::vector<OptionChoice> Choices;
     for (const Row& R : File.Rows()) {
         bool State = R.Enabled;
         for (const auto& [Name, Enabled] : Wanted)
-            if (Name == R.Option.Name) {
+            if (Name == R.Option.Name)
                 State = Enabled;
-                Changes = Changes || State != R.Enabled;
-            }
-        Rows.push_back(State);
+        Choices.push_back({R.Option.Name, R.Option.IsNested(), State});
     }
-    // Told once per option, however many groups list it.
-    bool Possible = true;
-    for (const auto& State : Wanted) {
-        const std::string& Name = State.first;
-        const bool Stuck = std::ranges::any_of(File.Rows(), [&](const Row& R) {
-            return R.Option.Name == Name && !File.Document().CanSetOptionState(Name, R.Option.IsNested());
-        });
-        if (Stuck)
-            Say(Err, Request.File) << "the define line of " << Quoted(Name) << " cannot be rewritten\n";
-        Possible = Possible && !Stuck;
-    }
-    if (!Possible)
-        return 1;
-    if (!Changes && !Request.Force) {
-        if (Request.Command != CliCommand::Reset)
-            for (const auto& [Name, Enabled] : Wanted)
-                Say(Err, Request.File) << Quoted(Name) << " is already " << (Enabled ? "on" : "off") << '\n';
-        Say(Err, Request.File) << "nothing to change, nothing written\n";
-        return 0;
-    }
-
-    const auto WriteRows = [&](OptionsDocument& Document) {
-        for (std::size_t I = 0; I < File.Rows().size(); ++I)
-            Document.SetOptionState(File.Rows()[I].Option.Name, Rows[I], File.Rows()[I].Option.IsNested());
-    };
+    OptionsSession& Session = File.Session();
     if (Request.DryRun) {
-        WriteRows(File.Document());
-        Out << DiffShown(UnifiedDiff(File.Document().LastKnownText(), File.Document().BytesToWrite(),
-                                     Request.File, Request.File),
+        if (const std::optional<SaveOutcome> Not = Session.ReasonNotToSave(Choices, Request.Force))
+            return TellOutcome(Request, *Not, Wanted, Err);
+        const std::string Bytes = Session.BytesWith(Choices);
+        Out << DiffShown(UnifiedDiff(Session.Document().LastKnownText(), Bytes, Request.File, Request.File),
                          Terminal);
         return 0;
     }
     // Another program's change is never overwritten from a script: nobody is there to look at it.
     TerminalPrompts Prompts(Err, Request.File, false);
-    if (!SaveOptionsFile(File.Document(), Request.File, Prompts, WriteRows, &*Lock)) {
-        Say(Err, Request.File)
-            << "the file was changed by another program while it was being saved; that change is kept and "
-               "nothing was written. Run the command again to apply it to the new content\n";
-        return 1;
-    }
-    return 0;
+    return TellOutcome(Request, Session.Save(Choices, Prompts, Request.Force), Wanted, Err);
 }
 
 int Restore(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool Terminal) {
@@ -380,11 +364,11 @@ int Restore(const CliRequest& Request, std::ostream& Out, std::ostream& Err, boo
                             ": No such file or directory");
         // Read as a load reads it, so that a file left half written is refused here too.
         std::string Current;
+        TOptionsManager Registry;
+        OptionsSession Session(Registry);
         if (FileExists(Request.File)) {
-            TOptionsManager Registry;
-            OptionsDocument Document(Registry);
-            LoadOptionsFile(Document, Request.File, TGroupSettings{}, nullptr);
-            Current = Document.LastKnownText();
+            Session.Load(Request.File, TGroupSettings{});
+            Current = Session.Document().LastKnownText();
         }
         Out << DiffShown(UnifiedDiff(Current, ReadFileBytes(DefaultCopy), Request.File, Request.File),
                          Terminal);
@@ -392,7 +376,10 @@ int Restore(const CliRequest& Request, std::ostream& Out, std::ostream& Err, boo
     }
     TerminalPrompts Prompts(Err, Request.File, true);
     const bool Replacing = FileExists(Request.File);
-    RestoreOptionsFile(Request.File, Prompts);
+    TOptionsManager Registry;
+    OptionsSession Session(Registry);
+    Session.SetPath(Request.File);
+    Session.Restore(Prompts);
     Say(Err, Request.File) << "the default copy " << Quoted(DefaultCopy) << " has been put back";
     if (Replacing)
         Err << "; what it replaced is in " << Quoted(ChangeFileExt(Request.File, ".bak"));
@@ -431,6 +418,11 @@ std::string WithoutTheName(const std::string& Text, const std::string& File) {
     return Text;
 }
 
+int Failure(const std::string& Message, const std::string& File, std::ostream& Err) {
+    Say(Err, File) << TerminalText(WithoutTheName(Message, File), true) << '\n';
+    return 1;
+}
+
 int RunRequest(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, bool Terminal,
                bool& Quiet) {
     CliRequest Request;
@@ -444,12 +436,11 @@ int RunRequest(const std::vector<std::string>& Args, std::ostream& Out, std::ost
         return 2;
     }
     Quiet = Request.Quiet;
-    try {
-        return Run(Request, Out, Err, Terminal);
-    } catch (const std::exception& E) {
-        Say(Err, Request.File) << TerminalText(WithoutTheName(E.what(), Request.File), true) << '\n';
-        return 1;
-    }
+    int Status = 0;
+    if (const std::optional<std::string> Error =
+            CaughtError([&] { Status = Run(Request, Out, Err, Terminal); }))
+        return Failure(*Error, Request.File, Err);
+    return Status;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
-#include "app/FileActions.h"
 #include "model/Exception.h"
-#include "model/OptionsDocument.h"
 #include "platform/FileIo.h"
 #include "platform/SaveLock.h"
 #include "platform/Settings.h"
+#include "session/FilePrompts.h"
+#include "session/OptionsSession.h"
 
 #include <QString>
 #include <algorithm>
@@ -89,20 +89,20 @@ protected:
         Prompts.OnShow = nullptr;
         ::unsetenv("XDG_CONFIG_HOME");
     }
-    // Save with TraceCalls ticked, as the window's write-back would; the exception's message, or "".
+    // Save to Path with TraceCalls ticked, as the window would; the failure's message, or "".
     std::string SaveTicked(const std::string& Path) {
-        try {
-            SaveOptionsFile(Document, Path, Prompts,
-                            [](OptionsDocument& Doc) { Doc.SetOptionState("TraceCalls", true, false); });
-        } catch (const Exception& E) {
-            return E.what();
-        }
-        return "";
+        Session.SetPath(Path);
+        return Session.Save({{"TraceCalls", false, true}}, Prompts).Error;
+    }
+    bool Restore(const std::string& Path) {
+        Session.SetPath(Path);
+        return Session.Restore(Prompts);
     }
 
     TempDir Config;
     TOptionsManager Registry;
-    OptionsDocument Document{Registry};
+    OptionsSession Session{Registry};
+    const OptionsDocument& Document = Session.Document();
     FakePrompts Prompts;
     const std::string Original = ReadAll(FixturePath("SampleOptions.inc"));
     const std::string Saved = Replace(Original, "{.$define TraceCalls}", "{$define TraceCalls}");
@@ -352,7 +352,7 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
         TempDir Here;
         const std::string Path = Here / Case.Name;
         WriteAll(Path, Original);
-        LoadOptionsFile(Document, Path);
+        Session.Load(Path);
         if (Case.Setup)
             Case.Setup(Here.Path().string());
         int Seen = 0;
@@ -436,7 +436,7 @@ TEST_F(SaveSequence, ChangesByAnotherProgramDuringSaveSurvive) {
         int Writes = 0;
         const auto WriteForeign = [&] { WriteAll(Path, Foreign(++Writes)); };
         WriteAll(Path, Original);
-        LoadOptionsFile(Document, Path);
+        Session.Load(Path);
         if (Case.ChangedBeforeSave)
             WriteForeign();
         const auto During = [&](int Moment) {
@@ -480,7 +480,7 @@ TEST_F(SaveSequence, EveryFailingFileStepLeavesTheFileWholeAndIsReported) {
             TempDir Here;
             const std::string Path = Here / "o.inc";
             WriteAll(Path, Original);
-            LoadOptionsFile(Document, Path);
+            Session.Load(Path);
             Prompts.Log.clear();
             int Seen = 0;
             SetFileFaultHook([&](FileStep At, const std::string&) { return At == Step && ++Seen == Nth; });
@@ -514,11 +514,10 @@ TEST_F(SaveSequence, SecondSaveBacksUpTheFirstWithoutAskingAgain) {
     TempDir Here;
     const std::string Path = Here / "o.inc";
     WriteAll(Path, Original);
-    LoadOptionsFile(Document, Path);
+    Session.Load(Path);
     ASSERT_EQ(SaveTicked(Path), "");
     Prompts.Log.clear();
-    SaveOptionsFile(Document, Path, Prompts,
-                    [](OptionsDocument& Doc) { Doc.SetOptionState("TraceCalls", false, false); });
+    EXPECT_EQ(Session.Save({{"TraceCalls", false, false}}, Prompts).Result, SaveResult::Saved);
     EXPECT_EQ(Prompts.Log, (std::vector<std::string>{Updated}));
     EXPECT_EQ(ReadAll(Here / "o.bak"), Saved);
     EXPECT_EQ(ReadAll(Here / "o.def"), Original);
@@ -531,15 +530,12 @@ TEST_F(SaveSequence, SaveOfAFileThatWasNotLoadedIsRefusedBeforeAnythingChanges) 
     const std::string Other = Here / "b.inc";
     WriteAll(Loaded, Original);
     WriteAll(Other, "other\n");
-    LoadOptionsFile(Document, Loaded);
-    bool WroteBack = false;
-    try {
-        SaveOptionsFile(Document, Other, Prompts, [&](OptionsDocument&) { WroteBack = true; });
-        ADD_FAILURE() << "saved";
-    } catch (const Exception& E) {
-        EXPECT_STREQ(E.what(), "The options file was not loaded, so it cannot be saved. Load it again first");
-    }
-    EXPECT_FALSE(WroteBack);
+    Session.Load(Loaded);
+    Session.SetPath(Other);
+    const SaveOutcome Outcome = Session.Save({{"TraceCalls", false, true}}, Prompts);
+    EXPECT_EQ(Outcome.Result, SaveResult::Failed);
+    EXPECT_EQ(Outcome.Error, "The options file was not loaded, so it cannot be saved. Load it again first");
+    EXPECT_FALSE(Document.IsOptionEnabled("TraceCalls", false)) << "the choices went in";
     EXPECT_TRUE(Prompts.Log.empty());
     EXPECT_EQ(FolderContents(Here.Path()),
               (std::map<std::string, std::string>{{"a.inc", Original}, {"b.inc", "other\n"}}));
@@ -552,14 +548,14 @@ TEST_F(SaveSequence, RestoreAsksFirstAndPutsTheDefaultCopyBack) {
                                  "file?\r\n\r\nThe application will automatically shutdown if you do";
     WriteAll(Path, "now\n");
     Prompts.Answers = {true};
-    EXPECT_THROW(RestoreOptionsFile(Path, Prompts), Exception); // no default copy
+    EXPECT_THROW(Restore(Path), Exception); // no default copy
     EXPECT_EQ(ReadAll(Path), "now\n");
     WriteAll(Here / "o.def", "default\n");
     Prompts.Answers = {false};
-    EXPECT_FALSE(RestoreOptionsFile(Path, Prompts));
+    EXPECT_FALSE(Restore(Path));
     EXPECT_EQ(ReadAll(Path), "now\n");
     Prompts.Answers = {true};
-    EXPECT_TRUE(RestoreOptionsFile(Path, Prompts));
+    EXPECT_TRUE(Restore(Path));
     EXPECT_EQ(ReadAll(Path), "default\n");
     EXPECT_EQ(Prompts.Log, (std::vector<std::string>(3, Question)));
     // What it replaced, lines added by hand among it, is kept in the backup.
@@ -581,7 +577,7 @@ TEST_F(SaveSequence, RestoreThatCannotKeepWhatItReplacesChangesNothing) {
             });
         Prompts.Answers = {true};
         try {
-            RestoreOptionsFile(Path, Prompts);
+            Restore(Path);
             ADD_FAILURE() << "restored";
         } catch (const Exception& E) {
             EXPECT_TRUE(std::string(E.what()).starts_with(
@@ -600,7 +596,7 @@ TEST_F(SaveSequence, AFileLeftHalfWrittenIsRefusedUntilPutRight) {
     TempDir Here;
     const std::string Path = Here / "o.inc";
     WriteAll(Path, Original);
-    LoadOptionsFile(Document, Path);
+    Session.Load(Path);
     ASSERT_EQ(SaveTicked(Path), "");
     {
         SaveLock Killed(Path);
@@ -618,14 +614,14 @@ TEST_F(SaveSequence, AFileLeftHalfWrittenIsRefusedUntilPutRight) {
     const std::string Mixed = ReadAll(Path);
     EXPECT_EQ(SaveTicked(Path), HalfWritten);
     try {
-        LoadOptionsFile(Document, Path);
+        Session.Load(Path);
         ADD_FAILURE() << "loaded";
     } catch (const Exception& E) {
         EXPECT_EQ(E.what(), HalfWritten);
     }
     Prompts.Answers = {true};
     try {
-        RestoreOptionsFile(Path, Prompts);
+        Restore(Path);
         ADD_FAILURE() << "restored";
     } catch (const Exception& E) {
         EXPECT_EQ(E.what(), HalfWritten);
@@ -635,7 +631,7 @@ TEST_F(SaveSequence, AFileLeftHalfWrittenIsRefusedUntilPutRight) {
     EXPECT_EQ(ReadAll(Here / "o.def"), Original);
 
     std::filesystem::copy_file(Here / "o.bak", Path, std::filesystem::copy_options::overwrite_existing);
-    LoadOptionsFile(Document, Path);
+    Session.Load(Path);
     EXPECT_EQ(SaveTicked(Path), "");
     EXPECT_EQ(ReadAll(Path), Saved);
     EXPECT_FALSE(std::filesystem::exists(Path + ".lock"));
@@ -664,7 +660,7 @@ TEST_F(SaveSequence, ALoadDuringAnInPlaceWriteNeverHasItsHalfWayBytes) {
     }
     char Byte = 0;
     ASSERT_EQ(::read(Ready[0], &Byte, 1), 1);
-    LoadOptionsFile(Document, Path);
+    Session.Load(Path);
     ::waitpid(Writer, nullptr, 0);
     EXPECT_EQ(Document.LastKnownText(), Saved);
 }
@@ -675,7 +671,7 @@ TEST_F(SaveSequence, AWriteCutShortWhileAQuestionIsOpenIsFound) {
     TempDir Here;
     const std::string Path = Here / "o.inc";
     WriteAll(Path, Original);
-    LoadOptionsFile(Document, Path);
+    Session.Load(Path);
     WriteAll(Path, Theirs);
     Prompts.Answers = {true};
     Prompts.OnShow = [&](std::size_t) {
@@ -699,7 +695,7 @@ TEST_F(SaveSequence, AFileOfSomeoneElsesAtTheDefaultCopyPathIsLeftAloneAndNamed)
     const auto RestoreError = [&](const std::string& Path) {
         Prompts.Answers = {true};
         try {
-            RestoreOptionsFile(Path, Prompts);
+            Restore(Path);
         } catch (const Exception& E) {
             return std::string(E.what());
         }
@@ -747,7 +743,7 @@ TEST_F(SaveSequence, AFileOfSomeoneElsesAtTheDefaultCopyPathIsLeftAloneAndNamed)
             EXPECT_EQ(ReadAll(Path), Original);
         }
         WriteAll(Path, Original);
-        LoadOptionsFile(Document, Path);
+        Session.Load(Path);
         Prompts.Log.clear();
         EXPECT_EQ(SaveTicked(Path), "");
         if (C.Reason.empty())
@@ -778,9 +774,9 @@ TEST_F(SaveSequence, LoadOfWhatIsNoFileSaysWhatItIsAndChangesNothing) {
         {"pipe.inc", "It is not a regular file but a pipe, socket or device"},
     };
     const std::function<void(const std::string&)> Loads[] = {
-        [&](const std::string& Path) { LoadOptionsFile(Document, Path); },
+        [&](const std::string& Path) { Session.Load(Path); },
         [&](const std::string& Path) {
-            LoadOptionsFile(Document, Path, TGroupSettings{{"Debugging Options"}, "---Memory"});
+            Session.Load(Path, TGroupSettings{{"Debugging Options"}, "---Memory"});
         },
     };
     for (const auto& Load : Loads) {
@@ -808,9 +804,9 @@ TEST_F(SaveSequence, LoadOfWhatIsNoFileSaysWhatItIsAndChangesNothing) {
 
 TEST_F(SaveSequence, TheLastPathIsRemembered) {
     TempDir Here;
-    EXPECT_EQ(ReadLastPath(), "");
+    EXPECT_EQ(StoredLastPath(), "");
     RememberLastPath(Here / "a b.inc");
-    EXPECT_EQ(ReadLastPath(), Here / "a b.inc");
+    EXPECT_EQ(StoredLastPath(), Here / "a b.inc");
 }
 
 } // namespace

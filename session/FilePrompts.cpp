@@ -1,0 +1,7 @@
+#include "session/FilePrompts.h"
+
+void FilePrompts::DefaultCopyMade(const QString& Made) {
+    Information(
+        Made +
+        "\r\nUse the Restore Options setting to revert your Corvala options file back to this version");
+}
