@@ -14,7 +14,7 @@
 namespace {
 
 std::vector<std::string> Arguments(int argc, char* argv[]) {
-    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+    return ProgramArguments(argc, argv);
 }
 
 // Help and version are answered on the terminal, also where no desktop is running.

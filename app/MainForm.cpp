@@ -45,9 +45,9 @@ namespace {
 constexpr QSize DesignClientSize(626, 366);
 constexpr QSize DesignMinimumWindow(580, 330);
 
-// The desktop's general interface font, unless the application was given another.
+// The platform's window font: the desktop's general interface font, unless the application was given another.
 QFont DesktopFont() {
-    return QApplication::font();
+    return WindowFont();
 }
 
 // The fixed-pitch font, looked up only when the widget is first shown: the raw text page never is, and the

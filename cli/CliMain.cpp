@@ -8,8 +8,8 @@
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    const int Status = RunOptionsCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                                     StandardOutputIsTerminal());
+    const int Status =
+        RunOptionsCli(ProgramArguments(argc, argv), std::cout, std::cerr, StandardOutputIsTerminal());
     // A list cut short by a full disk or a closed pipe must not look like success.
     // The reason of the write that failed, taken before another call can change it.
     int Error = std::cout ? 0 : errno;

@@ -1,6 +1,5 @@
 #include "platform/DisplayText.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 QString DisplayText(std::string_view Bytes) {
@@ -19,12 +18,4 @@ QString DisplayText(std::string_view Bytes, std::size_t MaxBytes) {
     while (Cut > 0 && (static_cast<unsigned char>(Bytes[Cut]) & 0xC0) == 0x80)
         --Cut; // not inside a UTF-8 sequence
     return DisplayText(Bytes.substr(0, Cut)) + QChar(0x2026);
-}
-
-std::string PathBytes(const QString& Path) {
-    return QFile::encodeName(Path).toStdString();
-}
-
-QString DisplayPath(const std::string& Path) {
-    return QFile::decodeName(QByteArray::fromStdString(Path));
 }

@@ -10,6 +10,6 @@ QString DisplayText(std::string_view Bytes);
 // long cannot be read on screen, and laying it out would stall the window.
 QString DisplayText(std::string_view Bytes, std::size_t MaxBytes);
 
-// A path as the file system's bytes, and back.
+// A path as the file system's bytes (UTF-8 on Windows, whose file system names are UTF-16), and back.
 std::string PathBytes(const QString& Path);
 QString DisplayPath(const std::string& Path);

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// The program's arguments after its name, as UTF-8 on Windows and as the system's bytes elsewhere. Once
+// the application object exists, without the options it took for itself.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // The running executable's path.
 std::string ApplicationFilePath();

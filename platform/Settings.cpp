@@ -4,36 +4,19 @@
 #include "model/GroupScan.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
+#include "platform/LocalAppData.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
-// The desktop's configuration folder as bytes: $XDG_CONFIG_HOME when it is absolute, else ~/.config.
-std::string ConfigHome() {
-    if (const char* Xdg = std::getenv("XDG_CONFIG_HOME"); Xdg && Xdg[0] == '/')
-        return Xdg;
-    std::string Home;
-    if (const char* Variable = std::getenv("HOME"); Variable && Variable[0])
-        Home = Variable;
-    else if (const passwd* User = ::getpwuid(::geteuid()); User && User->pw_dir)
-        Home = User->pw_dir;
-    return Home.empty() ? std::string() : Home + "/.config";
-}
-
 std::string SettingsFolderOf(const std::string& ConfigHome) {
-    std::string Folder;
-    if (!ConfigHome.empty()) {
-        Folder = ConfigHome;
-        if (Folder.back() != '/')
-            Folder += '/';
-        Folder += "Tarnwick/CorvalaGui/";
-    }
-    return Folder;
+    if (ConfigHome.empty())
+        return {};
+    return IncludeTrailingPathDelimiter(ConfigHome) + "Tarnwick" + PathDelimiter + "CorvalaGui" +
+           PathDelimiter;
 }
 
 // Reading a pipe there would hang; a folder there would lose every setting unseen.
@@ -72,7 +55,7 @@ std::string GetLocalSettingsFolderIn(const std::string& ConfigHome) {
         throw Exception("Unable to create directory");
     if (!DirectoryExists(Folder)) {
         std::error_code Error;
-        std::filesystem::create_directories(Folder, Error);
+        std::filesystem::create_directories(FileSystemPath(Folder), Error);
         if (Error || !DirectoryExists(Folder)) {
             // Shown without its last delimiter, which the error box would follow with a ".".
             const std::string Shown = Folder.substr(0, Folder.size() - 1);
@@ -84,7 +67,7 @@ std::string GetLocalSettingsFolderIn(const std::string& ConfigHome) {
 }
 
 std::string GetLocalSettingsFolder() {
-    return GetLocalSettingsFolderIn(ConfigHome());
+    return GetLocalSettingsFolderIn(LocalAppDataFolder());
 }
 
 std::string GetSettingsFileName() {
@@ -94,7 +77,7 @@ std::string GetSettingsFileName() {
 }
 
 std::string SettingsFilePath() {
-    const std::string Folder = SettingsFolderOf(ConfigHome());
+    const std::string Folder = SettingsFolderOf(LocalAppDataFolder());
     return Folder.empty() ? Folder : Folder + "options.ini";
 }
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QProcess>
-#include <QStyle>
 
 namespace {
 // Percent-encoded bytes, so that a folder name that is not valid text still names the file.
@@ -25,7 +24,6 @@ QProcess* StartDesktopViewer(const std::string& Path, QObject* Owner) {
     return Viewer;
 }
 
-bool ThemesEnabled() {
-    const QStyle* Style = QApplication::style();
-    return !Style || Style->name().compare("windows", Qt::CaseInsensitive) != 0;
+QFont WindowFont() {
+    return QApplication::font();
 }

@@ -6,6 +6,8 @@ namespace {
 constexpr const char* Delimiters = "/";
 }
 
+const char PathDelimiter = '/';
+
 std::string ChangeFileExt(const std::string& Path, const std::string& Ext) {
     const std::size_t Delimiter = Path.find_last_of(Delimiters);
     const std::size_t Dot = Path.rfind('.');
@@ -16,6 +18,14 @@ std::string ChangeFileExt(const std::string& Path, const std::string& Ext) {
 std::string ExtractFilePath(const std::string& Path) {
     const std::size_t Delimiter = Path.find_last_of(Delimiters);
     return Delimiter == std::string::npos ? std::string() : Path.substr(0, Delimiter + 1);
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& Path) {
+    return Path.empty() || Path.back() == PathDelimiter ? Path : Path + PathDelimiter;
+}
+
+std::filesystem::path FileSystemPath(const std::string& Path) {
+    return Path;
 }
 
 std::string AbsolutePath(const std::string& Path) {

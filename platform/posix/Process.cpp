@@ -32,6 +32,10 @@ std::string ApplicationFilePath() {
     return PathBytes(QCoreApplication::applicationFilePath());
 }
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
 namespace {
 int SignalPipe[2] = {-1, -1};
 

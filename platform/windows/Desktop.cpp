@@ -1,0 +1,32 @@
+#include "platform/Desktop.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QUrl>
+#include <windows.h>
+
+QProcess* StartDesktopViewer(const std::string& Path, QObject* Owner) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(Path))))
+        return nullptr;
+    // The shell has handed the file to its viewer; this stands for the request, done already.
+    return new QProcess(Owner);
+}
+
+namespace {
+// GetVersionEx answers what the manifest claims to know; ntdll tells the truth.
+DWORD WindowsMajorVersion() {
+    using RtlGetVersionCall = LONG(WINAPI*)(OSVERSIONINFOW*);
+    OSVERSIONINFOW Version{};
+    Version.dwOSVersionInfoSize = sizeof Version;
+    if (const HMODULE Ntdll = ::GetModuleHandleW(L"ntdll.dll"))
+        if (const auto Call = reinterpret_cast<RtlGetVersionCall>(
+                reinterpret_cast<void*>(::GetProcAddress(Ntdll, "RtlGetVersion"))))
+            if (Call(&Version) == 0)
+                return Version.dwMajorVersion;
+    return 0;
+}
+} // namespace
+
+QFont WindowFont() {
+    return WindowsMajorVersion() > 5 ? QFont("Segoe UI", 9) : QFont("Tahoma", 8);
+}

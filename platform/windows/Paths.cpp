@@ -1,0 +1,56 @@
+#include "platform/Paths.h"
+
+#include "platform/windows/Utf16.h"
+
+#include <windows.h>
+
+namespace {
+// A drive's colon ends a folder part as a delimiter does: "C:name" is "name" in drive C's current folder.
+constexpr const char* Delimiters = "\\/:";
+
+bool EndsInDelimiter(const std::string& Path) {
+    return !Path.empty() && (Path.back() == '\\' || Path.back() == '/');
+}
+} // namespace
+
+const char PathDelimiter = '\\';
+
+std::string ChangeFileExt(const std::string& Path, const std::string& Ext) {
+    const std::size_t Delimiter = Path.find_last_of(Delimiters);
+    const std::size_t Dot = Path.rfind('.');
+    const bool HasExt = Dot != std::string::npos && (Delimiter == std::string::npos || Dot > Delimiter);
+    return (HasExt ? Path.substr(0, Dot) : Path) + Ext;
+}
+
+std::string ExtractFilePath(const std::string& Path) {
+    const std::size_t Delimiter = Path.find_last_of(Delimiters);
+    return Delimiter == std::string::npos ? std::string() : Path.substr(0, Delimiter + 1);
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& Path) {
+    return Path.empty() || EndsInDelimiter(Path) ? Path : Path + PathDelimiter;
+}
+
+std::filesystem::path FileSystemPath(const std::string& Path) {
+    return ToUtf16(Path);
+}
+
+std::string AbsolutePath(const std::string& Path) {
+    // The system's own rule, which also settles "C:name", "\name" and UNC paths; Windows drops ".." by
+    // the name alone, so doing it here changes nothing the file system would see.
+    const std::wstring Wide = ToUtf16(Path);
+    if (Wide.empty())
+        return Path;
+    std::wstring Whole(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD Size =
+            ::GetFullPathNameW(Wide.c_str(), static_cast<DWORD>(Whole.size()), Whole.data(), nullptr);
+        if (Size == 0)
+            return Path;
+        if (Size < Whole.size()) {
+            Whole.resize(Size);
+            return ToUtf8(Whole);
+        }
+        Whole.resize(Size);
+    }
+}

@@ -1,0 +1,23 @@
+#include "platform/windows/Utf16.h"
+
+#include <windows.h>
+
+std::wstring ToUtf16(std::string_view Utf8) {
+    if (Utf8.empty())
+        return {};
+    const int Size = static_cast<int>(Utf8.size());
+    const int Length = ::MultiByteToWideChar(CP_UTF8, 0, Utf8.data(), Size, nullptr, 0);
+    std::wstring Wide(static_cast<std::size_t>(Length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, Utf8.data(), Size, Wide.data(), Length);
+    return Wide;
+}
+
+std::string ToUtf8(std::wstring_view Utf16) {
+    if (Utf16.empty())
+        return {};
+    const int Size = static_cast<int>(Utf16.size());
+    const int Length = ::WideCharToMultiByte(CP_UTF8, 0, Utf16.data(), Size, nullptr, 0, nullptr, nullptr);
+    std::string Narrow(static_cast<std::size_t>(Length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, Utf16.data(), Size, Narrow.data(), Length, nullptr, nullptr);
+    return Narrow;
+}
