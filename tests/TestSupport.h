@@ -9,7 +9,6 @@
 #include <ostream>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 inline std::string ReadAll(const std::filesystem::path& Path) {
     std::ifstream In(Path, std::ios::binary);
@@ -37,9 +36,19 @@ inline std::string RandomBytes(std::size_t Size, unsigned Seed) {
 // A fresh folder under the system's temporary folder, removed with its content at the end.
 class TempDir {
 public:
+    // Made new, never taken over: a name already there is passed by for the next.
     TempDir() {
-        std::string Pattern = (std::filesystem::temp_directory_path() / "corvala-test-XXXXXX").string();
-        FPath = ::mkdtemp(Pattern.data());
+        std::random_device Seed;
+        std::mt19937_64 Generator(Seed());
+        const std::filesystem::path Base = std::filesystem::temp_directory_path();
+        for (;;) {
+            FPath = Base / ("corvala-test-" + std::to_string(Generator() % 1000000000000ULL));
+            std::error_code Error;
+            if (std::filesystem::create_directory(FPath, Error))
+                break;
+            if (Error && Error != std::errc::file_exists)
+                throw std::filesystem::filesystem_error("cannot make a test folder", FPath, Error);
+        }
     }
     ~TempDir() {
         std::error_code Error;
