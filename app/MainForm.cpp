@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/DiskFollower.h"
 #include "app/FindBar.h"
 #include "app/OptionPages.h"
 #include "app/WindowAccessible.h"
@@ -210,6 +211,7 @@ void TfrmMain::CreateControls() {
     connect(FPages, &OptionPages::UnsavedChanged, this, &TfrmMain::setWindowModified);
     FPages->SetHistoryActions(aUndo, aRedo);
     connect(FPages, &OptionPages::RowsEdited, this, &TfrmMain::RecordStep);
+    FDisk = new DiskFollower(*this, FLayout, PageControl1);
     connect(PageControl1, &PageTabs::currentChanged, this, [this](int Index) {
         if (FSettingPage)
             return;
@@ -459,6 +461,7 @@ void TfrmMain::ReloadOptions() {
 
 void TfrmMain::ShowOptionPages() {
     FLoadedFile = IncLocation();
+    FDisk->Follow(*FLoadedFile);
     BuildOptionPages();
     FitTabCaptions();
     ShowFirstPage();
@@ -509,6 +512,7 @@ TfmBaseOption* TfrmMain::FrameOfPage(int Index) {
 
 void TfrmMain::ClearOptionPages() {
     FLoadedFile.reset();
+    FDisk->Stop();
     FSettingPage = true;
     FPages->Clear();
     FSettingPage = false;
@@ -650,17 +654,34 @@ void TfrmMain::ReloadFromDisk() {
         return;
     if (!MayDropChanges("Do you want to read the options file again from disk and drop them?"))
         return;
-    // The user stays where they were: same tab, same row.
+    RereadFile();
+}
+
+void TfrmMain::RereadFile() {
+    const std::string Path = IncLocation();
+    // The user stays where they were: the same group and option, wherever the new text has them.
     const int Page = PageControl1->currentIndex();
-    const TfmBaseOption* Shown = FrameOfPage(Page);
+    const TfmBaseOption* Shown = BuiltFrameOfPage(Page);
+    const std::optional<std::string> Group =
+        Page > 0 ? std::optional(FPages->Groups()[static_cast<std::size_t>(Page) - 1]) : std::nullopt;
     const int Row = Shown ? Shown->SelectedRow() : -1;
+    const std::string Option = Row >= 0 ? Shown->Item(Row).Name : std::string();
     OpenOptionsFile(Path, false);
-    if (Page > 0 && Page < PageControl1->count()) {
-        PageControl1->setCurrentIndex(Page);
-        if (TfmBaseOption* Frame = FrameOfPage(Page); Frame && Row >= 0 && Row < Frame->RowCount())
-            Frame->SelectRow(Row);
-        FocusShownPage();
+    const std::vector<std::string>& Groups = FPages->Groups();
+    const auto Found = Group ? std::find(Groups.begin(), Groups.end(), *Group) : Groups.end();
+    if (Found == Groups.end())
+        return;
+    const int Again = static_cast<int>(Found - Groups.begin()) + 1;
+    PageControl1->setCurrentIndex(Again);
+    if (TfmBaseOption* Frame = FrameOfPage(Again); Frame && Row >= 0) {
+        int Match = Row < Frame->RowCount() && Frame->Item(Row).Name == Option ? Row : -1;
+        for (int I = 0; Match < 0 && I < Frame->RowCount(); ++I)
+            if (Frame->Item(I).Name == Option)
+                Match = I;
+        if (Match >= 0)
+            Frame->SelectRow(Match);
     }
+    FocusShownPage();
 }
 
 bool TfrmMain::MayDropChanges(const QString& Question) {

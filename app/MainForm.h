@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class DiskFollower;
 class FindBar;
 class OptionPages;
 class QAction;
@@ -67,6 +68,8 @@ public:
     void OpenOptionsFile(const std::string& Path, bool Remember = true);
     // Reads the file again from disk, asking first when rows were changed and not saved.
     void ReloadFromDisk();
+    // The same without asking: unsaved rows are dropped; the shown page and row stay where they still exist.
+    void RereadFile();
     bool HasUnsavedChanges() const;
 
     // Find: the first match of the find bar's text, or the next or previous one across the pages.
@@ -194,6 +197,7 @@ private:
     std::optional<std::string> FStartFile;
     OptionPages* FPages;
     RowFinder FFinder;
+    DiskFollower* FDisk;              // the loaded file on disk
     EditHistory FHistory;             // of the file as loaded; Save keeps it
     WindowPlacement FStoredPlacement; // as read from the settings file
     WindowPlacement FShownPlacement;  // as the window first appeared; a close that matches writes nothing
