@@ -1,7 +1,9 @@
 #include "AppSupport.h"
+#include "app/ChangedOnDiskBar.h"
 #include "app/FindBar.h"
 
 #include <QAccessible>
+#include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -224,6 +226,21 @@ TEST_F(Accessibility, FindTellsWhichRowItFoundWithoutTakingTheFocus) {
     }));
     QTest::keyClicks(Field, "x");
     EXPECT_EQ(Heard->text(QAccessible::Description), "No match");
+}
+
+// The line after a reload is heard as it appears: a notice, its words its name.
+TEST_F(Accessibility, TheReloadLineIsHeardWhenTheFileWasReadAgain) {
+    const std::string Path = Window->IncLocation();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->findChild<QFileSystemWatcher*>() != nullptr; }, 5000));
+    Log.clear();
+    WriteAll(Path, ReadAll(Path) + "{$define AddedByAnother}\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Buffer().LoadedText() == ReadAll(Path); }, 5000));
+    QApplication::processEvents();
+    const auto Heard = std::find_if(Log.begin(), Log.end(), [](const Recorded& R) {
+        return R.Type == QAccessible::ObjectShow && R.Target && R.Target->role() == QAccessible::Notification;
+    });
+    ASSERT_NE(Heard, Log.end());
+    EXPECT_EQ(Heard->Target->text(QAccessible::Name), ChangedOnDiskBar::ReloadedText);
 }
 
 TEST_F(Accessibility, TheHiddenPageAndTheDisabledPathAreNotOffered) {
