@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <QFileSystemWatcher>
+#include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <chrono>
@@ -191,21 +193,26 @@ TEST_F(DiskFollow, AChangeByTheToolIsReadAndTheWindowsSaveKeepsBoth) {
     Settle();
     EXPECT_TRUE(Window->Inside().UndoAction->isEnabled()) << "our own save reloads nothing";
     EXPECT_EQ(Showing(), ChangedOnDiskBar::Showing::Nothing);
+    // The save put a new file in place; a write into that one is seen too.
+    WriteAll(Path, Saved + "{$define Later}\r\n");
+    EXPECT_TRUE(WaitFor([this] { return Window->Buffer().LoadedText() == ReadAll(Path); }));
 }
 
-// A message box that waits while the file changes, as a real one keeps its own event loop.
+// A message box that waits while the file changes, as a real one keeps its own event loop; kept once
+// hidden, as the window's menus are.
 class BoxThatWaits : public FakeDialogs {
 public:
     std::function<void()> WhileOpen;
     bool WarningYesNo(QWidget* Parent, const QString& Text, bool DefaultYes) override {
-        QDialog Box(Parent);
-        Box.setModal(true);
-        Box.show();
+        Box = std::make_unique<QDialog>(Parent);
+        Box->setModal(true);
+        Box->show();
         if (WhileOpen)
             WhileOpen();
-        Box.hide();
+        Box->hide();
         return FakeDialogs::WarningYesNo(Parent, Text, DefaultYes);
     }
+    std::unique_ptr<QDialog> Box;
 };
 
 TEST_F(DiskFollow, NothingIsReadWhileADialogIsOpenAndItIsOnceItCloses) {
@@ -222,6 +229,17 @@ TEST_F(DiskFollow, NothingIsReadWhileADialogIsOpenAndItIsOnceItCloses) {
     EXPECT_FALSE(ReadMeanwhile);
     ASSERT_TRUE(WaitFor([this] { return Round(); }));
     EXPECT_EQ(Showing(), ChangedOnDiskBar::Showing::Reloaded);
+
+    // The same with the list's menu open.
+    const QPointer<QMenu> Menu = Page(1).Inside().Menu; // a reload would take it away
+    Menu->popup(Page(1).Inside().List->mapToGlobal(QPoint(5, 5)));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() == Menu; }));
+    WriteAll(Path, Original);
+    Settle();
+    EXPECT_TRUE(Round()) << "not read while the menu is open";
+    ASSERT_TRUE(Menu);
+    Menu->close();
+    EXPECT_TRUE(WaitFor([this] { return !Round(); }));
 }
 
 } // namespace
