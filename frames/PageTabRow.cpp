@@ -1,7 +1,5 @@
 #include "frames/PageTabRow.h"
 
-#include "frames/PageTabs.h"
-
 #include <QAccessible>
 #include <QCursor>
 #include <QHelpEvent>
@@ -57,7 +55,7 @@ std::vector<int> ShareTabWidths(const std::vector<int>& Hint, const std::vector<
     return Width;
 }
 
-PageTabRow::PageTabRow(PageTabs* Owner) : QWidget(Owner), FOwner(Owner) {
+PageTabRow::PageTabRow(const TabList& Tabs, QWidget* Parent) : QWidget(Parent), FTabs(Tabs) {
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
@@ -83,14 +81,14 @@ QStyleOptionTab PageTabRow::Option(int Index) const {
     Option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
     Option.shape = QTabBar::RoundedNorth;
     Option.documentMode = false;
-    if (!FOwner->Valid(Index))
+    if (!FTabs.Valid(Index))
         return Option;
-    const PageTabs::Tab& Tab = FOwner->FTabs[static_cast<std::size_t>(Index)];
+    const TabList::Tab& Tab = FTabs.At(Index);
     Option.text = Tab.Text;
     // Every tab keeps the mark's room, so that a mark coming or going moves no caption and no tab.
     Option.rightButtonSize = MarkSize();
     Option.rect = TabRect(Index);
-    const int Current = FOwner->currentIndex();
+    const int Current = FTabs.Current();
     if (Index == Current) {
         Option.state |= QStyle::State_Selected;
         if (hasFocus())
@@ -100,8 +98,8 @@ QStyleOptionTab PageTabRow::Option(int Index) const {
         Option.state &= ~QStyle::State_Enabled;
     if (Index == FHover && Tab.Enabled)
         Option.state |= QStyle::State_MouseOver;
-    const int Before = FOwner->NextShown(Index, -1);
-    const int After = FOwner->NextShown(Index, 1);
+    const int Before = FTabs.NextShown(Index, -1);
+    const int After = FTabs.NextShown(Index, 1);
     if (Before < 0 && After < 0)
         Option.position = QStyleOptionTab::OnlyOneTab;
     else if (Before < 0)
@@ -121,7 +119,7 @@ QStyleOptionTab PageTabRow::Option(int Index) const {
 
 QSize PageTabRow::MarkSize() const {
     const QFontMetrics Metrics = fontMetrics();
-    return {Metrics.horizontalAdvance(PageTabs::MarkText), Metrics.height()};
+    return {Metrics.horizontalAdvance(TabList::MarkText), Metrics.height()};
 }
 
 int PageTabRow::Hint(const QString& Text) const {
@@ -132,7 +130,7 @@ int PageTabRow::Hint(const QString& Text) const {
 }
 
 void PageTabRow::Measure(std::size_t Index) const {
-    const PageTabs::Tab& Tab = FOwner->FTabs[Index];
+    const TabList::Tab& Tab = FTabs.At(static_cast<int>(Index));
     FTotalHint -= FHints[Index];
     FHints[Index] = Hint(Tab.Text);
     // A tab shortened as far as it goes still shows its first two letters, with the ellipsis the
@@ -162,13 +160,13 @@ void PageTabRow::EnsureHints() const {
     const int Space = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &FBase, this);
     const int Contents = std::max(MarkSize().height(), fontMetrics().height()) + Space;
     FHeight = style()->sizeFromContents(QStyle::CT_TabBarTab, &FBase, QSize(0, Contents), this).height();
-    const std::size_t Count = FOwner->FTabs.size();
+    const std::size_t Count = static_cast<std::size_t>(FTabs.Count());
     FHints.assign(Count, 0);
     FMins.assign(Count, 0);
     FTotalHint = 0;
     bool AnyShown = false;
     for (std::size_t I = 0; I < Count; ++I) {
-        const PageTabs::Tab& Tab = FOwner->FTabs[I];
+        const TabList::Tab& Tab = FTabs.At(static_cast<int>(I));
         if (!Tab.Visible)
             continue;
         AnyShown = true;
@@ -196,11 +194,11 @@ void PageTabRow::EnsureLayout() const {
 void PageTabRow::KeepCurrentInSight() {
     EnsureLayout();
     const long long Before = FScroll;
-    const int Current = FOwner->currentIndex();
+    const int Current = FTabs.Current();
     if (FTotalWidth <= width()) {
         FScroll = 0;
     } else {
-        if (FOwner->Valid(Current) && FOwner->isTabVisible(Current)) {
+        if (FTabs.Valid(Current) && FTabs.Shown(Current)) {
             const long long Left = FLefts[static_cast<std::size_t>(Current)];
             const long long Right = Left + FWidths[static_cast<std::size_t>(Current)];
             if (Left < FScroll)
@@ -229,7 +227,7 @@ QSize PageTabRow::minimumSizeHint() const {
 }
 
 QRect PageTabRow::TabRect(int Index) const {
-    if (!FOwner->Valid(Index) || !FOwner->isTabVisible(Index))
+    if (!FTabs.Valid(Index) || !FTabs.Shown(Index))
         return {};
     EnsureLayout();
     const auto I = static_cast<std::size_t>(Index);
@@ -254,7 +252,7 @@ int PageTabRow::TabAt(QPoint Position) const {
 }
 
 QString PageTabRow::ShownText(int Index) const {
-    return FOwner->Valid(Index) ? ShownText(Option(Index)) : QString();
+    return FTabs.Valid(Index) ? ShownText(Option(Index)) : QString();
 }
 
 QString PageTabRow::ShownText(const QStyleOptionTab& Tab) const {
@@ -271,7 +269,7 @@ void PageTabRow::paintEvent(QPaintEvent* Event) {
     EnsureLayout();
     QStylePainter Painter(this);
     const auto Paint = [&](int Index) {
-        if (!FOwner->isTabVisible(Index))
+        if (!FTabs.Shown(Index))
             return;
         QStyleOptionTab Tab = Option(Index);
         if (!Tab.rect.intersects(Event->rect()))
@@ -279,9 +277,9 @@ void PageTabRow::paintEvent(QPaintEvent* Event) {
         const QRect Mark = style()->subElementRect(QStyle::SE_TabBarTabRightButton, &Tab, this);
         Tab.text = ShownText(Tab);
         Painter.drawControl(QStyle::CE_TabBarTab, Tab);
-        if (FOwner->isTabMarked(Index))
-            Painter.drawItemText(Mark, Qt::AlignCenter, Tab.palette, FOwner->isTabEnabled(Index),
-                                 PageTabs::MarkText, QPalette::WindowText);
+        if (FTabs.At(Index).Marked)
+            Painter.drawItemText(Mark, Qt::AlignCenter, Tab.palette, FTabs.At(Index).Enabled,
+                                 TabList::MarkText, QPalette::WindowText);
     };
     // Only the tabs in the painted strip; the current one last, as it may reach over its neighbours.
     const QRect Painted = QStyle::visualRect(layoutDirection(), rect(), Event->rect());
@@ -291,11 +289,11 @@ void PageTabRow::paintEvent(QPaintEvent* Event) {
         std::upper_bound(FLefts.begin(), FLefts.end(), static_cast<long long>(Painted.right()) + FScroll);
     const int From = First == FLefts.begin() ? 0 : static_cast<int>(First - FLefts.begin()) - 1;
     const int To = static_cast<int>(Last - FLefts.begin());
-    const int Current = FOwner->currentIndex();
+    const int Current = FTabs.Current();
     for (int Index = From; Index < To; ++Index)
         if (Index != Current)
             Paint(Index);
-    if (FOwner->Valid(Current))
+    if (FTabs.Valid(Current))
         Paint(Current);
 }
 
@@ -315,10 +313,10 @@ bool PageTabRow::event(QEvent* Event) {
             Event->ignore();
             return true;
         }
-        const PageTabs::Tab& Tab = FOwner->FTabs[static_cast<std::size_t>(Index)];
+        const TabList::Tab& Tab = FTabs.At(Index);
         const QRect Mark = Tab.Marked ? MarkRect(Index) : QRect();
         const bool OnMark = Mark.contains(Help->pos());
-        const QString Text = OnMark ? FOwner->FMarkToolTip : Tab.ToolTip;
+        const QString Text = OnMark ? FMarkToolTip : Tab.ToolTip;
         if (Text.isEmpty())
             QToolTip::hideText();
         else
@@ -349,9 +347,8 @@ void PageTabRow::mousePressEvent(QMouseEvent* Event) {
         QWidget::mousePressEvent(Event);
         return;
     }
-    const int Index = TabAt(Event->position().toPoint());
-    if (FOwner->Selectable(Index))
-        FOwner->setCurrentIndex(Index);
+    if (const int Index = TabAt(Event->position().toPoint()); Index >= 0)
+        emit clicked(Index);
     Event->accept();
 }
 
@@ -366,49 +363,55 @@ void PageTabRow::wheelEvent(QWheelEvent* Event) {
     const int Step = Across / QWheelEvent::DefaultDeltasPerStep; // whole notches only
     if (Step) {
         FWheel = QPoint();
-        const int Next = FOwner->NextSelectable(FOwner->currentIndex(), Step > 0 ? -1 : 1, false);
+        const int Next = FTabs.NextSelectable(FTabs.Current(), Step > 0 ? -1 : 1, false);
         if (Next >= 0)
-            FOwner->setCurrentIndex(Next);
+            emit stepped(Next);
     }
     Event->accept();
 }
 
 void PageTabRow::keyPressEvent(QKeyEvent* Event) {
-    const int Current = FOwner->currentIndex();
+    const int Current = FTabs.Current();
     const bool Plain = (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     const int Forward = isRightToLeft() ? -1 : 1;
     int Next = -1;
     if (Plain && Event->key() == Qt::Key_Left)
-        Next = FOwner->NextSelectable(Current, -Forward, false);
+        Next = FTabs.NextSelectable(Current, -Forward, false);
     else if (Plain && Event->key() == Qt::Key_Right)
-        Next = FOwner->NextSelectable(Current, Forward, false);
+        Next = FTabs.NextSelectable(Current, Forward, false);
     else if (Plain && Event->key() == Qt::Key_Home)
-        Next = FOwner->NextSelectable(-1, 1, false);
+        Next = FTabs.NextSelectable(-1, 1, false);
     else if (Plain && Event->key() == Qt::Key_End)
-        Next = FOwner->NextSelectable(FOwner->count(), -1, false);
+        Next = FTabs.NextSelectable(FTabs.Count(), -1, false);
     else {
         Event->ignore();
         return;
     }
     if (Next >= 0)
-        FOwner->setCurrentIndex(Next);
+        emit stepped(Next);
     Event->accept();
 }
 
 void PageTabRow::focusInEvent(QFocusEvent* Event) {
     QWidget::focusInEvent(Event);
-    update(TabRect(FOwner->currentIndex()));
+    update(TabRect(FTabs.Current()));
     // Assistive technology hears which tab has the focus, not only the row: after the row's own focus
     // news, which Qt sends once this returns and which would otherwise be the last word.
-    QTimer::singleShot(0, this, [this] {
-        if (hasFocus())
-            FOwner->AnnounceFocus();
-    });
+    QTimer::singleShot(0, this, [this] { AnnounceFocus(); });
+}
+
+void PageTabRow::AnnounceFocus() {
+    // A hidden tab is no one's to hear of.
+    if (!QAccessible::isActive() || !FTabs.Shown(FTabs.Current()) || !hasFocus())
+        return;
+    QAccessibleEvent Focus(this, QAccessible::Focus);
+    Focus.setChild(FTabs.Current());
+    QAccessible::updateAccessibility(&Focus);
 }
 
 void PageTabRow::focusOutEvent(QFocusEvent* Event) {
     QWidget::focusOutEvent(Event);
-    update(TabRect(FOwner->currentIndex()));
+    update(TabRect(FTabs.Current()));
 }
 
 void PageTabRow::changeEvent(QEvent* Event) {

@@ -1,24 +1,32 @@
 #pragma once
 
+#include "frames/TabList.h"
+
 #include <QStyleOptionTab>
 #include <QWidget>
 #include <vector>
-
-class PageTabs;
 
 // Widths for tabs that want Hint each but have Space in all: whole when they fit, else each gives up
 // an equal part, none below its Min. Hidden tabs have 0 for both.
 std::vector<int> ShareTabWidths(const std::vector<int>& Hint, const std::vector<int>& Min, int Space);
 
-// The row of tabs of a PageTabs: laid out in one pass over the tabs when they, the font or the width
-// change; painted and hit-tested only where it is in sight.
+// A painted row over a list of tabs that someone else keeps and changes: laid out in one pass over the
+// tabs when they, the font or the width change; painted and hit-tested only where it is in sight. It
+// changes no tab itself: a click or a step is reported, and the keeper of the list makes it current.
 class PageTabRow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PageTabRow(PageTabs* Owner);
+    PageTabRow(const TabList& Tabs, QWidget* Parent);
 
-    PageTabs* Owner() const { return FOwner; }
+    const TabList& Tabs() const { return FTabs; }
+    // What a pointer over any tab's mark shows.
+    void SetMarkToolTip(const QString& Text) { FMarkToolTip = Text; }
+    // As a click on the tab: what assistive technology's press does.
+    void Press(int Index) { emit clicked(Index); }
+    // Tells assistive technology which tab has the focus, when the row has it and the tab is in sight.
+    void AnnounceFocus();
+
     void Invalidate();
     void CurrentChanged();
     void MarkChanged(int Index);
@@ -31,6 +39,12 @@ public:
     QRect TabRect(int Index) const;
     int TabAt(QPoint Position) const;
     QString ShownText(int Index) const;
+
+signals:
+    // A tab was clicked, whether or not it can be made current.
+    void clicked(int Index);
+    // A key or the wheel asks for Index, one that can be made current.
+    void stepped(int Index);
 
 protected:
     bool event(QEvent* Event) override;
@@ -55,7 +69,8 @@ private:
     QString ShownText(const QStyleOptionTab& Tab) const;
     QSize MarkSize() const;
 
-    PageTabs* FOwner;
+    const TabList& FTabs;
+    QString FMarkToolTip;
     // What the tabs want, kept until they or the font change.
     mutable bool FHintsDirty = true;
     mutable std::vector<int> FHints;

@@ -15,8 +15,14 @@
 #include <limits>
 
 PageTabs::PageTabs(QWidget* Parent)
-    : QWidget(Parent), FRow(new PageTabRow(this)), FStack(new QStackedWidget(this)), FBlank(new QWidget) {
+    : QWidget(Parent), FRow(new PageTabRow(FTabs, this)), FStack(new QStackedWidget(this)),
+      FBlank(new QWidget) {
     InstallPageTabsAccessibility();
+    connect(FRow, &PageTabRow::clicked, this, [this](int Index) {
+        if (FTabs.Selectable(Index))
+            setCurrentIndex(Index);
+    });
+    connect(FRow, &PageTabRow::stepped, this, &PageTabs::setCurrentIndex);
     FStack->addWidget(FBlank);
     setFocusPolicy(Qt::TabFocus);
     setFocusProxy(FRow);
@@ -26,7 +32,7 @@ PageTabs::PageTabs(QWidget* Parent)
         auto* Shortcut = new QShortcut(Key, this);
         Shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(Shortcut, &QShortcut::activated, this, [this, Step = Step] {
-            if (const int Next = NextSelectable(FCurrent, Step, true); Next >= 0)
+            if (const int Next = FTabs.NextSelectable(FTabs.Current(), Step, true); Next >= 0)
                 setCurrentIndex(Next);
         });
     }
@@ -40,23 +46,23 @@ PageTabs::~PageTabs() {
 }
 
 int PageTabs::count() const {
-    return static_cast<int>(FTabs.size());
+    return FTabs.Count();
 }
 
 int PageTabs::currentIndex() const {
-    return FCurrent;
+    return FTabs.Current();
 }
 
 void PageTabs::setCurrentIndex(int Index) {
-    if (!Valid(Index) || Index == FCurrent)
+    if (!FTabs.Valid(Index) || Index == FTabs.Current())
         return;
     if (FMakePage && !page(Index)) {
         FMakePage(Index);
         // Making it may have shown an error box, and the tabs may have changed under it.
-        if (!Valid(Index) || Index == FCurrent)
+        if (!FTabs.Valid(Index) || Index == FTabs.Current())
             return;
     }
-    FCurrent = Index;
+    FTabs.SetCurrent(Index);
     ShowCurrentPage();
     FRow->CurrentChanged();
     update(); // the frame's gap under the current tab moves with it
@@ -65,11 +71,14 @@ void PageTabs::setCurrentIndex(int Index) {
 }
 
 void PageTabs::addTabs(const QStringList& Captions, const QStringList& ToolTips) {
-    FTabs.reserve(FTabs.size() + static_cast<std::size_t>(Captions.size()));
+    const std::size_t Total =
+        static_cast<std::size_t>(FTabs.Count()) + static_cast<std::size_t>(Captions.size());
+    FTabs.Reserve(Total);
     for (qsizetype I = 0; I < Captions.size(); ++I)
-        FTabs.push_back({Captions[I], I < ToolTips.size() ? ToolTips[I] : QString(), {}, {}});
+        FTabs.Append({Captions[I], I < ToolTips.size() ? ToolTips[I] : QString(), {}});
+    FPages.resize(Total);
     TabsChanged();
-    if (FCurrent < 0 && !FTabs.empty())
+    if (FTabs.Current() < 0 && FTabs.Count() > 0)
         setCurrentIndex(0);
 }
 
@@ -80,17 +89,13 @@ int PageTabs::addTab(QWidget* Page, const QString& Caption) {
 }
 
 void PageTabs::removeTabsFrom(int Index) {
-    if (!Valid(Index))
+    if (!FTabs.Valid(Index))
         return;
-    std::vector<QPointer<QWidget>> Pages;
-    for (auto Tab = FTabs.begin() + Index; Tab != FTabs.end(); ++Tab)
-        if (Tab->Page)
-            Pages.push_back(Tab->Page);
-    FTabs.erase(FTabs.begin() + Index, FTabs.end());
+    std::vector<QPointer<QWidget>> Pages(FPages.begin() + Index, FPages.end());
+    FPages.resize(static_cast<std::size_t>(Index));
     // Away from the pages before they go, so that the stack never shows one being deleted.
-    const bool CurrentGone = FCurrent >= Index;
-    if (CurrentGone)
-        FCurrent = Index - 1;
+    const bool CurrentGone = FTabs.Current() >= Index;
+    FTabs.RemoveFrom(Index);
     ShowCurrentPage();
     for (const QPointer<QWidget>& Page : Pages)
         delete Page.data();
@@ -98,14 +103,14 @@ void PageTabs::removeTabsFrom(int Index) {
     if (CurrentGone) {
         FRow->CurrentChanged();
         AnnounceCurrent();
-        emit currentChanged(FCurrent);
+        emit currentChanged(FTabs.Current());
     }
 }
 
 void PageTabs::setPage(int Index, QWidget* Page) {
-    if (!Valid(Index))
+    if (!FTabs.Valid(Index))
         return;
-    QPointer<QWidget>& Slot = FTabs[static_cast<std::size_t>(Index)].Page;
+    QPointer<QWidget>& Slot = FPages[static_cast<std::size_t>(Index)];
     if (Slot == Page)
         return;
     QWidget* Old = Slot.data();
@@ -116,21 +121,21 @@ void PageTabs::setPage(int Index, QWidget* Page) {
         connect(Page, &QObject::destroyed, this,
                 [this] { QTimer::singleShot(0, this, [this] { ShowCurrentPage(); }); });
     }
-    if (Index == FCurrent)
+    if (Index == FTabs.Current())
         ShowCurrentPage();
     delete Old;
 }
 
 QWidget* PageTabs::page(int Index) const {
-    return Valid(Index) ? FTabs[static_cast<std::size_t>(Index)].Page.data() : nullptr;
+    return FTabs.Valid(Index) ? FPages[static_cast<std::size_t>(Index)].data() : nullptr;
 }
 
 QString PageTabs::tabText(int Index) const {
-    return Valid(Index) ? FTabs[static_cast<std::size_t>(Index)].Text : QString();
+    return FTabs.Valid(Index) ? FTabs.At(Index).Text : QString();
 }
 
 QString PageTabs::tabToolTip(int Index) const {
-    return Valid(Index) ? FTabs[static_cast<std::size_t>(Index)].ToolTip : QString();
+    return FTabs.Valid(Index) ? FTabs.At(Index).ToolTip : QString();
 }
 
 QString PageTabs::shownText(int Index) const {
@@ -142,46 +147,46 @@ QRect PageTabs::tabRect(int Index) const {
 }
 
 bool PageTabs::isTabVisible(int Index) const {
-    return Valid(Index) && FTabs[static_cast<std::size_t>(Index)].Visible;
+    return FTabs.Shown(Index);
 }
 
 void PageTabs::setTabVisible(int Index, bool Visible) {
-    if (!Valid(Index) || FTabs[static_cast<std::size_t>(Index)].Visible == Visible)
+    if (!FTabs.Valid(Index) || FTabs.At(Index).Visible == Visible)
         return;
-    FTabs[static_cast<std::size_t>(Index)].Visible = Visible;
+    FTabs.At(Index).Visible = Visible;
     TabsChanged();
 }
 
 bool PageTabs::isTabEnabled(int Index) const {
-    return Valid(Index) && FTabs[static_cast<std::size_t>(Index)].Enabled;
+    return FTabs.Valid(Index) && FTabs.At(Index).Enabled;
 }
 
 void PageTabs::setTabEnabled(int Index, bool Enabled) {
-    if (!Valid(Index))
+    if (!FTabs.Valid(Index))
         return;
-    FTabs[static_cast<std::size_t>(Index)].Enabled = Enabled;
+    FTabs.At(Index).Enabled = Enabled;
     FRow->update(FRow->TabRect(Index));
 }
 
 bool PageTabs::isTabMarked(int Index) const {
-    return Valid(Index) && FTabs[static_cast<std::size_t>(Index)].Marked;
+    return FTabs.Valid(Index) && FTabs.At(Index).Marked;
 }
 
 void PageTabs::setTabMarked(int Index, bool Marked) {
-    if (!Valid(Index) || FTabs[static_cast<std::size_t>(Index)].Marked == Marked)
+    if (!FTabs.Valid(Index) || FTabs.At(Index).Marked == Marked)
         return;
-    FTabs[static_cast<std::size_t>(Index)].Marked = Marked;
+    FTabs.At(Index).Marked = Marked;
     FRow->MarkChanged(Index);
 }
 
 QString PageTabs::accessibleTabName(int Index) const {
-    return Valid(Index) ? FTabs[static_cast<std::size_t>(Index)].AccessibleName : QString();
+    return FTabs.Valid(Index) ? FTabs.At(Index).AccessibleName : QString();
 }
 
 void PageTabs::setAccessibleTabName(int Index, const QString& Name) {
-    if (!Valid(Index) || FTabs[static_cast<std::size_t>(Index)].AccessibleName == Name)
+    if (!FTabs.Valid(Index) || FTabs.At(Index).AccessibleName == Name)
         return;
-    FTabs[static_cast<std::size_t>(Index)].AccessibleName = Name;
+    FTabs.At(Index).AccessibleName = Name;
     if (QAccessible::isActive()) {
         QAccessibleEvent Changed(FRow, QAccessible::NameChanged);
         Changed.setChild(Index);
@@ -189,38 +194,16 @@ void PageTabs::setAccessibleTabName(int Index, const QString& Name) {
     }
 }
 
+void PageTabs::setMarkToolTip(const QString& Text) {
+    FRow->SetMarkToolTip(Text);
+}
+
 QWidget* PageTabs::tabRow() const {
     return FRow;
 }
 
-bool PageTabs::Selectable(int Index) const {
-    return isTabVisible(Index) && isTabEnabled(Index);
-}
-
-int PageTabs::NextSelectable(int Index, int Step, bool Wrap) const {
-    const int Count = count();
-    for (int Pass = 0, At = Index; Pass < Count; ++Pass) {
-        At += Step;
-        if (At < 0 || At >= Count) {
-            if (!Wrap)
-                return -1;
-            At = (At + Count) % Count;
-        }
-        if (Selectable(At))
-            return At;
-    }
-    return -1;
-}
-
-int PageTabs::NextShown(int Index, int Step) const {
-    for (int At = Index + Step; Valid(At); At += Step)
-        if (FTabs[static_cast<std::size_t>(At)].Visible)
-            return At;
-    return -1;
-}
-
 void PageTabs::ShowCurrentPage() {
-    QWidget* Page = page(FCurrent);
+    QWidget* Page = page(FTabs.Current());
     QWidget* Shown = Page ? Page : FBlank;
     if (FStack->currentWidget() == Shown)
         return;
@@ -234,7 +217,7 @@ void PageTabs::ShowCurrentPage() {
     // A page with nothing to take it leaves the focus on the page itself; the tab row is better, when in
     // sight.
     const QWidget* Now = QApplication::focusWidget();
-    if (FocusInPage && (Now == Shown || !Shown->isAncestorOf(Now)) && isTabVisible(FCurrent) &&
+    if (FocusInPage && (Now == Shown || !Shown->isAncestorOf(Now)) && FTabs.Shown(FTabs.Current()) &&
         FRow->focusPolicy() != Qt::NoFocus)
         FRow->setFocus(Qt::OtherFocusReason);
 }
@@ -258,7 +241,7 @@ QStyleOptionTabWidgetFrame FrameOption(const QWidget* Widget, QSize TabBar, QRec
 
 void PageTabs::ArrangeChildren() {
     const QStyleOptionTabWidgetFrame Option = FrameOption(
-        this, FRow->sizeHint(), FRow->TabRect(FCurrent).translated(FRow->pos()), FRow->geometry());
+        this, FRow->sizeHint(), FRow->TabRect(FTabs.Current()).translated(FRow->pos()), FRow->geometry());
     FRow->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabBar, &Option, this));
     FPanel = style()->subElementRect(QStyle::SE_TabWidgetTabPane, &Option, this);
     FStack->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabContents, &Option, this));
@@ -282,21 +265,13 @@ void PageTabs::TabsChanged() {
     FRow->CurrentChanged();
 }
 
-void PageTabs::AnnounceFocus() {
-    // A hidden tab is no one's to hear of.
-    if (!QAccessible::isActive() || !isTabVisible(FCurrent) || !FRow->hasFocus())
-        return;
-    QAccessibleEvent Focus(FRow, QAccessible::Focus);
-    Focus.setChild(FCurrent);
-    QAccessible::updateAccessibility(&Focus);
-}
-
 void PageTabs::AnnounceCurrent() {
-    if (!QAccessible::isActive() || !isTabVisible(FCurrent))
+    // A hidden tab is no one's to hear of.
+    if (!QAccessible::isActive() || !FTabs.Shown(FTabs.Current()))
         return;
-    AnnounceFocus();
+    FRow->AnnounceFocus();
     QAccessibleEvent Selection(FRow, QAccessible::Selection);
-    Selection.setChild(FCurrent);
+    Selection.setChild(FTabs.Current());
     QAccessible::updateAccessibility(&Selection);
 }
 
@@ -325,7 +300,7 @@ void PageTabs::resizeEvent(QResizeEvent* Event) {
 void PageTabs::paintEvent(QPaintEvent*) {
     QStylePainter Painter(this);
     QStyleOptionTabWidgetFrame Option = FrameOption(
-        this, FRow->sizeHint(), FRow->TabRect(FCurrent).translated(FRow->pos()), FRow->geometry());
+        this, FRow->sizeHint(), FRow->TabRect(FTabs.Current()).translated(FRow->pos()), FRow->geometry());
     Option.rect = FPanel;
     Painter.drawPrimitive(QStyle::PE_FrameTabWidget, Option);
 }
@@ -343,7 +318,7 @@ void PageTabs::keyPressEvent(QKeyEvent* Event) {
         return;
     }
     const int Step = Event->key() == Qt::Key_Backtab || (Event->modifiers() & Qt::ShiftModifier) ? -1 : 1;
-    if (const int Next = NextSelectable(FCurrent, Step, true); Next >= 0)
+    if (const int Next = FTabs.NextSelectable(FTabs.Current(), Step, true); Next >= 0)
         setCurrentIndex(Next);
     Event->accept();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frames/TabList.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -49,7 +51,7 @@ public:
     bool isTabMarked(int Index) const;
     void setTabMarked(int Index, bool Marked);
     // What a pointer over any tab's mark shows.
-    void setMarkToolTip(const QString& Text) { FMarkToolTip = Text; }
+    void setMarkToolTip(const QString& Text);
     // What assistive technology reads for a tab instead of its caption; empty for the caption.
     QString accessibleTabName(int Index) const;
     void setAccessibleTabName(int Index, const QString& Name);
@@ -60,7 +62,7 @@ public:
     int wholeCaptionsWidth() const;
 
     // The marker beside a marked tab's caption.
-    static constexpr const char* MarkText = "\u2022";
+    static constexpr const char* MarkText = TabList::MarkText;
 
 signals:
     void currentChanged(int Index);
@@ -73,36 +75,15 @@ protected:
     bool focusNextPrevChild(bool Next) override;
 
 private:
-    friend class PageTabRow;
-
-    struct Tab {
-        QString Text;
-        QString ToolTip;
-        QString AccessibleName;
-        QPointer<QWidget> Page;
-        bool Visible = true;
-        bool Enabled = true;
-        bool Marked = false;
-    };
-
-    bool Valid(int Index) const { return Index >= 0 && Index < count(); }
-    bool Selectable(int Index) const;
-    // The next tab from Index in Step's direction that can be made current, wrapping or not; -1 for none.
-    int NextSelectable(int Index, int Step, bool Wrap) const;
-    // The next tab in sight, current or not.
-    int NextShown(int Index, int Step) const;
     void ShowCurrentPage();
     void ArrangeChildren();
     void TabsChanged();
     void AnnounceCurrent();
-    // The current tab as the focus, when the row has it and the tab is in sight.
-    void AnnounceFocus();
 
-    std::vector<Tab> FTabs;
-    QString FMarkToolTip;
+    TabList FTabs;
+    std::vector<QPointer<QWidget>> FPages; // each tab's page, in step with the tabs
     std::function<void(int)> FMakePage;
     QRect FPanel;
-    int FCurrent = -1;
     bool FSwitching = false; // while the stack changes the page it shows
     PageTabRow* FRow;
     QStackedWidget* FStack;

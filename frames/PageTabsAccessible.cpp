@@ -2,7 +2,6 @@
 
 #include "frames/AccessibleChildren.h"
 #include "frames/PageTabRow.h"
-#include "frames/PageTabs.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -20,7 +19,7 @@ class TabAccessible : public QAccessibleInterface, public QAccessibleActionInter
 public:
     TabAccessible(PageTabRow* Row, int Index) : FRow(Row), FIndex(Index) {}
 
-    bool isValid() const override { return FRow && FIndex < Tabs()->count(); }
+    bool isValid() const override { return FRow && FIndex < Tabs().Count(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return FRow ? FRow->window()->windowHandle() : nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
@@ -32,16 +31,16 @@ public:
         if (!isValid())
             return {};
         if (Kind == QAccessible::Name) {
-            const QString Name = Tabs()->accessibleTabName(FIndex);
-            return Name.isEmpty() ? WithoutMnemonics(Tabs()->tabText(FIndex)) : Name;
+            const QString& Name = Tabs().At(FIndex).AccessibleName;
+            return Name.isEmpty() ? WithoutMnemonics(Tabs().At(FIndex).Text) : Name;
         }
         if (Kind == QAccessible::Description)
-            return Tabs()->tabToolTip(FIndex);
+            return Tabs().At(FIndex).ToolTip;
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
-        if (!isValid() || !Tabs()->isTabVisible(FIndex))
+        if (!isValid() || !Tabs().Shown(FIndex))
             return {};
         const QRect Tab = FRow->TabRect(FIndex);
         return QRect(FRow->mapToGlobal(Tab.topLeft()), Tab.size());
@@ -52,9 +51,9 @@ public:
         if (!isValid())
             return State;
         State.selectable = true;
-        State.selected = Tabs()->currentIndex() == FIndex;
-        State.disabled = !Tabs()->isTabEnabled(FIndex);
-        if (!Tabs()->isTabVisible(FIndex) || !FRow->isVisible()) {
+        State.selected = Tabs().Current() == FIndex;
+        State.disabled = !Tabs().At(FIndex).Enabled;
+        if (!Tabs().Shown(FIndex) || !FRow->isVisible()) {
             State.invisible = true;
             State.offscreen = true;
             return State;
@@ -71,16 +70,16 @@ public:
                                                     : nullptr;
     }
     QStringList actionNames() const override {
-        return isValid() && Tabs()->isTabVisible(FIndex) ? QStringList{pressAction()} : QStringList{};
+        return isValid() && Tabs().Shown(FIndex) ? QStringList{pressAction()} : QStringList{};
     }
     void doAction(const QString& Name) override {
-        if (Name == pressAction() && isValid() && Tabs()->isTabVisible(FIndex))
-            Tabs()->setCurrentIndex(FIndex);
+        if (Name == pressAction() && isValid() && Tabs().Shown(FIndex))
+            FRow->Press(FIndex);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    PageTabs* Tabs() const { return FRow->Owner(); }
+    const TabList& Tabs() const { return FRow->Tabs(); }
 
     QPointer<PageTabRow> FRow;
     int FIndex;
@@ -91,7 +90,7 @@ class TabRowAccessible : public QAccessibleWidget {
 public:
     explicit TabRowAccessible(PageTabRow* Row) : QAccessibleWidget(Row, QAccessible::PageTabList) {}
 
-    int childCount() const override { return Tabs()->count(); }
+    int childCount() const override { return Tabs().Count(); }
     QAccessibleInterface* child(int Index) const override {
         if (Index < 0 || Index >= childCount())
             return nullptr;
@@ -103,12 +102,12 @@ public:
         return Index >= 0 ? child(Index) : nullptr;
     }
     QAccessibleInterface* focusChild() const override {
-        return Row()->hasFocus() ? child(Tabs()->currentIndex()) : nullptr;
+        return Row()->hasFocus() ? child(Tabs().Current()) : nullptr;
     }
 
 private:
     PageTabRow* Row() const { return static_cast<PageTabRow*>(widget()); }
-    PageTabs* Tabs() const { return Row()->Owner(); }
+    const TabList& Tabs() const { return Row()->Tabs(); }
     // A tab's interface reads the tab at its index whenever asked, so one made before the tabs
     // changed still answers for what stands there now; those past the end answer as invalid.
     mutable AccessibleChildren FTabs;
