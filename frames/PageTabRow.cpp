@@ -8,10 +8,12 @@
 #include <QStylePainter>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 std::vector<int> ShareTabWidths(const std::vector<int>& Hint, const std::vector<int>& Min, int Space) {
     const long long Wanted = std::accumulate(Hint.begin(), Hint.end(), 0LL);
@@ -55,11 +57,23 @@ std::vector<int> ShareTabWidths(const std::vector<int>& Hint, const std::vector<
     return Width;
 }
 
-PageTabRow::PageTabRow(const TabList& Tabs, QWidget* Parent) : QWidget(Parent), FTabs(Tabs) {
+PageTabRow::PageTabRow(const TabList& Tabs, QWidget* Parent)
+    : QWidget(Parent), FTabs(Tabs), FToStart(new QToolButton(this)), FToEnd(new QToolButton(this)) {
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As a tab bar's, but never a stop for Tab: the arrow keys already move along the tabs.
+    for (QToolButton* Arrow : {FToStart, FToEnd}) {
+        Arrow->setAutoRepeat(true);
+        Arrow->setFocusPolicy(Qt::NoFocus);
+        Arrow->hide();
+        connect(Arrow, &QToolButton::clicked, this, [this, Arrow] { ScrollStep(Arrow == FToEnd); });
+    }
+    FToStart->setObjectName("ScrollLeftButton");
+    FToEnd->setObjectName("ScrollRightButton");
+    FToStart->setAccessibleName("Scroll tabs back");
+    FToEnd->setAccessibleName("Scroll tabs on");
 }
 
 void PageTabRow::Invalidate() {
@@ -129,13 +143,33 @@ int PageTabRow::Hint(const QString& Text) const {
     return std::min(Width, QWIDGETSIZE_MAX);
 }
 
+namespace {
+
+// A caption shortened as far as a tab bar shortens it, with the ellipsis the painting puts in.
+QString Shortest(const QString& Text, Qt::TextElideMode Mode) {
+    const QChar Ellipsis(0x2026);
+    if (Text.size() <= 3)
+        return Text;
+    switch (Mode) {
+    case Qt::ElideRight:
+        return Text.left(2) + Ellipsis;
+    case Qt::ElideLeft:
+        return Ellipsis + Text.right(2);
+    case Qt::ElideMiddle:
+        return Text.left(1) + Ellipsis + Text.right(1);
+    case Qt::ElideNone:
+        break;
+    }
+    return Text;
+}
+
+} // namespace
+
 void PageTabRow::Measure(std::size_t Index) const {
     const TabList::Tab& Tab = FTabs.At(static_cast<int>(Index));
     FTotalHint -= FHints[Index];
     FHints[Index] = Hint(Tab.Text);
-    // A tab shortened as far as it goes still shows its first two letters, with the ellipsis the
-    // painting puts after them.
-    FMins[Index] = Tab.Text.size() > 3 ? Hint(Tab.Text.left(2) + QChar(0x2026)) : FHints[Index];
+    FMins[Index] = FElide == Qt::ElideNone ? FHints[Index] : Hint(Shortest(Tab.Text, FElide));
     FTotalHint += FHints[Index];
 }
 
@@ -157,6 +191,7 @@ void PageTabRow::EnsureHints() const {
     FBase = Option(-1);
     FHSpace = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &FBase, this);
     FMarkRoom = MarkSize().width() + 4; // a tab bar's gap beside a button in a tab
+    FElide = static_cast<Qt::TextElideMode>(style()->styleHint(QStyle::SH_TabBar_ElideMode, &FBase, this));
     const int Space = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &FBase, this);
     const int Contents = std::max(MarkSize().height(), fontMetrics().height()) + Space;
     FHeight = style()->sizeFromContents(QStyle::CT_TabBarTab, &FBase, QSize(0, Contents), this).height();
@@ -182,6 +217,20 @@ void PageTabRow::EnsureLayout() const {
         return;
     FLayoutDirty = false;
     FWidths = ShareTabWidths(FHints, FMins, width());
+    // The arrows come when the tabs do not fit even as short as they go, as in a tab bar.
+    FScrolls = std::accumulate(FWidths.begin(), FWidths.end(), 0LL) > width();
+    FTrail = width();
+    FLead = 0;
+    if (FScrolls) {
+        FTrail = std::min(Logical(QStyle::SE_TabBarScrollLeftButton).left(),
+                          Logical(QStyle::SE_TabBarScrollRightButton).left());
+        const QRect Tear = Logical(QStyle::SE_TabBarTearIndicatorLeft);
+        FLead = Tear.isEmpty() ? 0 : Tear.right() + 1;
+        // A tab wider than all the room there is gets that room, and its caption shortens to fit.
+        const int Widest = std::max(1, FTrail - FLead);
+        for (int& Width : FWidths)
+            Width = std::min(Width, Widest);
+    }
     FLefts.resize(FWidths.size());
     long long Left = 0;
     for (std::size_t I = 0; I < FWidths.size(); ++I) {
@@ -191,25 +240,85 @@ void PageTabRow::EnsureLayout() const {
     FTotalWidth = Left;
 }
 
+QRect PageTabRow::Logical(QStyle::SubElement Part) const {
+    QStyleOptionTab Row = Option(-1);
+    Row.rect = rect();
+    return QStyle::visualRect(layoutDirection(), rect(), style()->subElementRect(Part, &Row, this));
+}
+
 void PageTabRow::KeepCurrentInSight() {
+    MakeVisible(FTabs.Current());
+}
+
+void PageTabRow::MakeVisible(int Index) {
     EnsureLayout();
     const long long Before = FScroll;
-    const int Current = FTabs.Current();
-    if (FTotalWidth <= width()) {
+    if (!FScrolls) {
         FScroll = 0;
     } else {
-        if (FTabs.Valid(Current) && FTabs.Shown(Current)) {
-            const long long Left = FLefts[static_cast<std::size_t>(Current)];
-            const long long Right = Left + FWidths[static_cast<std::size_t>(Current)];
-            if (Left < FScroll)
-                FScroll = Left;
-            else if (Right > FScroll + width())
-                FScroll = Right - width();
+        if (FTabs.Shown(Index)) {
+            const long long Left = FLefts[static_cast<std::size_t>(Index)];
+            const long long Right = Left + FWidths[static_cast<std::size_t>(Index)];
+            // A tab after the first leaves the tear before it in sight, so that it is not taken as cut.
+            const int Lead = FTabs.NextShown(Index, -1) < 0 ? 0 : FLead;
+            if (Left < FScroll + Lead)
+                FScroll = Left - Lead;
+            else if (Right > FScroll + FTrail)
+                FScroll = Right - FTrail;
         }
-        FScroll = std::clamp<long long>(FScroll, 0, FTotalWidth - width());
+        FScroll = std::clamp<long long>(FScroll, 0, std::max(0LL, FTotalWidth - FTrail));
     }
-    if (FScroll != Before)
+    if (FScroll != Before) {
         HoverUnderPointer();
+        update();
+    }
+    UpdateArrows();
+}
+
+void PageTabRow::ScrollStep(bool Forward) {
+    EnsureLayout();
+    const auto Count = static_cast<int>(FLefts.size());
+    const auto Left = [&](int I) { return FLefts[static_cast<std::size_t>(I)]; };
+    int Index = -1;
+    if (Forward) {
+        // The first tab that reaches past the arrows, unless it also starts before the row does: the tab
+        // under the arrows' edge, or the one after it.
+        const long long Edge = FScroll + FTrail;
+        int I = static_cast<int>(std::upper_bound(FLefts.begin(), FLefts.end(), Edge) - FLefts.begin()) - 1;
+        for (I = std::max(I, 0); I < Count && Index < 0; ++I)
+            if (FTabs.Shown(I) && Left(I) + FWidths[static_cast<std::size_t>(I)] > Edge && Left(I) > FScroll)
+                Index = I;
+    } else {
+        // The last tab that starts before the room after the tear.
+        int I = static_cast<int>(std::lower_bound(FLefts.begin(), FLefts.end(), FScroll + FLead) -
+                                 FLefts.begin());
+        for (--I; I >= 0 && Index < 0; --I)
+            if (FTabs.Shown(I))
+                Index = I;
+    }
+    if (Index >= 0)
+        MakeVisible(Index);
+}
+
+void PageTabRow::UpdateArrows() {
+    FToStart->setVisible(FScrolls);
+    FToEnd->setVisible(FScrolls);
+    if (!FScrolls)
+        return;
+    QStyleOptionTab Row = Option(-1);
+    Row.rect = rect();
+    FToStart->setGeometry(style()->subElementRect(QStyle::SE_TabBarScrollLeftButton, &Row, this));
+    FToEnd->setGeometry(style()->subElementRect(QStyle::SE_TabBarScrollRightButton, &Row, this));
+    // Each points the way its tabs lie.
+    FToStart->setArrowType(isRightToLeft() ? Qt::RightArrow : Qt::LeftArrow);
+    FToEnd->setArrowType(isRightToLeft() ? Qt::LeftArrow : Qt::RightArrow);
+    FToStart->setEnabled(FScroll > 0);
+    FToEnd->setEnabled(FScroll + FTrail < FTotalWidth);
+}
+
+QRect PageTabRow::TabArea() const {
+    EnsureLayout();
+    return QStyle::visualRect(layoutDirection(), rect(), QRect(0, 0, FTrail, height()));
 }
 
 void PageTabRow::HoverUnderPointer() {
@@ -242,7 +351,10 @@ int PageTabRow::TabAt(QPoint Position) const {
     EnsureLayout();
     if (Position.y() < 0 || Position.y() >= FHeight)
         return -1;
-    const long long X = QStyle::visualPos(layoutDirection(), rect(), Position).x() + FScroll;
+    const int Logical = QStyle::visualPos(layoutDirection(), rect(), Position).x();
+    if (Logical >= FTrail)
+        return -1; // under the arrows
+    const long long X = Logical + FScroll;
     // Hidden tabs have no width, so the last tab starting at or before X is the one under it.
     const auto After = std::upper_bound(FLefts.begin(), FLefts.end(), X);
     if (After == FLefts.begin())
@@ -257,7 +369,9 @@ QString PageTabRow::ShownText(int Index) const {
 
 QString PageTabRow::ShownText(const QStyleOptionTab& Tab) const {
     const QRect Text = style()->subElementRect(QStyle::SE_TabBarTabText, &Tab, this);
-    return fontMetrics().elidedText(Tab.text, Qt::ElideRight, Text.width(), Qt::TextShowMnemonic);
+    // A style that keeps captions whole still shortens the one that is wider than the row.
+    const Qt::TextElideMode Mode = FElide == Qt::ElideNone ? Qt::ElideRight : FElide;
+    return fontMetrics().elidedText(Tab.text, Mode, Text.width(), Qt::TextShowMnemonic);
 }
 
 QRect PageTabRow::MarkRect(int Index) const {
@@ -295,6 +409,19 @@ void PageTabRow::paintEvent(QPaintEvent* Event) {
             Paint(Index);
     if (FTabs.Valid(Current))
         Paint(Current);
+    // A tab cut at either side of the room, as a tab bar shows it.
+    if (!FScrolls)
+        return;
+    for (const auto& [Cut, Part, Tear] :
+         {std::tuple{FScroll > 0, QStyle::SE_TabBarTearIndicatorLeft, QStyle::PE_IndicatorTabTearLeft},
+          std::tuple{FScroll + FTrail < FTotalWidth, QStyle::SE_TabBarTearIndicatorRight,
+                     QStyle::PE_IndicatorTabTearRight}}) {
+        QStyleOptionTab Row = Option(-1);
+        Row.rect = rect();
+        Row.rect = style()->subElementRect(Part, &Row, this);
+        if (Cut && !Row.rect.isEmpty())
+            Painter.drawPrimitive(Tear, Row);
+    }
 }
 
 void PageTabRow::resizeEvent(QResizeEvent* Event) {
@@ -416,8 +543,11 @@ void PageTabRow::focusOutEvent(QFocusEvent* Event) {
 
 void PageTabRow::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
-    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange)
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) {
         Invalidate();
-    else if (Event->type() == QEvent::LayoutDirectionChange)
+        KeepCurrentInSight();
+    } else if (Event->type() == QEvent::LayoutDirectionChange) {
+        UpdateArrows();
         update();
+    }
 }

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <vector>
 
+class QToolButton;
+
 // Widths for tabs that want Hint each but have Space in all: whole when they fit, else each gives up
 // an equal part, none below its Min. Hidden tabs have 0 for both.
 std::vector<int> ShareTabWidths(const std::vector<int>& Hint, const std::vector<int>& Min, int Space);
@@ -13,6 +15,9 @@ std::vector<int> ShareTabWidths(const std::vector<int>& Hint, const std::vector<
 // A painted row over a list of tabs that someone else keeps and changes: laid out in one pass over the
 // tabs when they, the font or the width change; painted and hit-tested only where it is in sight. It
 // changes no tab itself: a click or a step is reported, and the keeper of the list makes it current.
+// Tabs that do not fit scroll, with two arrow buttons at the row's end as a tab bar has them; captions
+// shorten only as far as the style's tab bar would shorten them, or when one tab alone is wider than
+// the row.
 class PageTabRow : public QWidget {
     Q_OBJECT
 
@@ -37,6 +42,8 @@ public:
     QSize minimumSizeHint() const override;
     // In this widget's coordinates; empty for a hidden tab.
     QRect TabRect(int Index) const;
+    // Where the tabs can be seen: all of the row, or what the arrow buttons leave of it.
+    QRect TabArea() const;
     int TabAt(QPoint Position) const;
     QString ShownText(int Index) const;
 
@@ -61,6 +68,13 @@ private:
     void EnsureHints() const;
     void EnsureLayout() const;
     void KeepCurrentInSight();
+    // Scrolls the least that brings the tab whole into sight.
+    void MakeVisible(int Index);
+    // An arrow button's step: the next tab cut off or out of sight on that side is brought in.
+    void ScrollStep(bool Forward);
+    void UpdateArrows();
+    // A style's part of the row, from the row's start as if it ran left to right.
+    QRect Logical(QStyle::SubElement Part) const;
     void HoverUnderPointer();
     QStyleOptionTab Option(int Index) const;
     QRect MarkRect(int Index) const;
@@ -81,11 +95,19 @@ private:
     mutable QStyleOptionTab FBase; // the style's view of a plain tab, for measuring
     mutable int FHSpace = 0;
     mutable int FMarkRoom = 0;
+    mutable Qt::TextElideMode FElide = Qt::ElideNone; // how far the style's tab bar shortens captions
     // Where they are, kept until the width changes too.
     mutable bool FLayoutDirty = true;
     mutable std::vector<long long> FLefts;
     mutable std::vector<int> FWidths;
     mutable long long FTotalWidth = 0;
+    // Whether the tabs scroll; if so, from the row's start: where the arrows begin, and the room a tear
+    // takes before a tab that is not the first.
+    mutable bool FScrolls = false;
+    mutable int FTrail = 0;
+    mutable int FLead = 0;
+    QToolButton* FToStart; // toward the first tab
+    QToolButton* FToEnd;
     long long FScroll = 0; // pixels of the row left of sight, when the tabs cannot all fit
     int FHover = -1;
     QPoint FWheel;

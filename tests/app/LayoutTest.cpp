@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QWindow>
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(Layout, DefaultGroupsShowEveryCaptionWholeAndKeepTheDesignHeight) {
     EXPECT_EQ(Window->Inside().Pages->geometry().right(), Window->width() - 9);
 }
 
-TEST_F(Layout, CaptionsTooWideForTheScreenAreCutButKeepTheirNamesInTheTooltips) {
+TEST_F(Layout, CaptionsTooWideForTheScreenScrollWholeAndKeepTheirNamesInTheTooltips) {
     std::vector<std::string> Groups;
     for (const char* Name :
          {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta", "Theta", "Iota", "Kappa"})
@@ -98,7 +99,10 @@ TEST_F(Layout, CaptionsTooWideForTheScreenAreCutButKeepTheirNamesInTheTooltips) 
     const QRect Screen = Window->screen()->availableGeometry();
     EXPECT_EQ(Window->width() + FrameSize().width(), Screen.width()) << "as wide as the screen allows";
     EXPECT_EQ(Window->height(), 366);
-    EXPECT_FALSE(CutCaptions().empty());
+    EXPECT_TRUE(CutCaptions().empty()) << "the tabs scroll instead, as in a tab widget";
+    auto* More = Window->Inside().Pages->tabRow()->findChild<QToolButton*>("ScrollRightButton");
+    ASSERT_TRUE(More);
+    EXPECT_TRUE(More->isVisible());
     for (int I = 1; I <= 10; ++I)
         EXPECT_EQ(Window->Inside().Pages->tabToolTip(I).toStdString(), Groups[I - 1]);
 }

@@ -7,7 +7,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
@@ -272,7 +276,8 @@ TEST_F(Tabs, AMarkComingOrGoingMovesNoTabAndNoCaption) {
             EXPECT_EQ(Layout(), Start) << S.Label << " at " << Width;
         }
         if (Width == 150) {
-            EXPECT_NE(Widget->shownText(3), "Three") << "the narrow row shortens its captions";
+            EXPECT_TRUE(Row()->findChild<QToolButton*>("ScrollRightButton")->isVisible())
+                << "the narrow row scrolls";
         }
     }
 }
@@ -286,20 +291,108 @@ TEST(PageTabs, ThousandsOfTabsInANarrowRowKeepTheCurrentOneInSight) {
     Widget.addTabs(Captions, {});
     Widget.show();
     QApplication::processEvents();
-    const QRect Row = Widget.tabRow()->rect();
+    const QRect Row = static_cast<PageTabRow*>(Widget.tabRow())->TabArea();
     for (Qt::Key Key : {Qt::Key_End, Qt::Key_Left, Qt::Key_Home, Qt::Key_Right}) {
         QTest::keyClick(Widget.tabRow(), Key);
         const int Current = Widget.currentIndex();
         EXPECT_TRUE(Row.contains(Widget.tabRect(Current))) << Key << " to " << Current;
-        EXPECT_EQ(Widget.tabRect(Current).width(), Widget.tabRect(Current == 0 ? 1 : 0).width())
-            << "all as short as they go";
-        EXPECT_TRUE(Widget.shownText(Current).startsWith("Gr")) << Widget.shownText(Current).toStdString();
+        EXPECT_EQ(Widget.shownText(Current), Captions[Current]) << "whole, as the style's tab bar keeps it";
     }
     EXPECT_EQ(Widget.currentIndex(), 1);
     // A mark on the last tab, at the row's end, keeps the tab and its mark in sight.
     QTest::keyClick(Widget.tabRow(), Qt::Key_End);
     Widget.setTabMarked(Widget.currentIndex(), true);
     EXPECT_TRUE(Row.contains(Widget.tabRect(Widget.currentIndex())));
+}
+
+// Sixty groups in every style, either way round: the arrows stand where the style's own tab bar has
+// them, every caption stays whole, and the arrows, Ctrl+Tab and the keys reach every tab.
+TEST(PageTabs, TabsThatDoNotFitScrollWithArrowsAsTheStylesTabBarHasThem) {
+    const QString Original = QApplication::style()->name();
+    for (const QString& Style : QStyleFactory::keys()) {
+        for (const Qt::LayoutDirection Direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            SCOPED_TRACE(Style.toStdString() + (Direction == Qt::RightToLeft ? " right to left" : ""));
+            QApplication::setStyle(QStyleFactory::create(Style));
+            QStringList Captions;
+            for (int I = 0; I < 60; ++I)
+                Captions << QString("Group %1").arg(I);
+            PageTabs Widget;
+            QTabWidget Reference;
+            for (QWidget* Tabs : {static_cast<QWidget*>(&Widget), static_cast<QWidget*>(&Reference)}) {
+                Tabs->setLayoutDirection(Direction);
+                Tabs->resize(600, 200);
+            }
+            Widget.addTab(new QLabel("raw"), "Raw"); // hidden, as the window keeps it
+            Widget.setTabVisible(0, false);
+            Widget.addTabs(Captions, {});
+            Widget.setCurrentIndex(1);
+            for (const QString& Caption : Captions)
+                Reference.addTab(new QLabel, Caption);
+            Widget.show();
+            Reference.show();
+            QApplication::processEvents();
+
+            auto* Row = static_cast<PageTabRow*>(Widget.tabRow());
+            const auto Arrow = [](QWidget* Bar, const char* Name) {
+                auto* Button = Bar->findChild<QToolButton*>(Name);
+                return Button && Button->isVisible() ? QRect(Button->x(), 0, Button->width(), 1) : QRect();
+            };
+            for (const char* Name : {"ScrollLeftButton", "ScrollRightButton"}) {
+                ASSERT_FALSE(Arrow(Reference.tabBar(), Name).isEmpty()) << Name;
+                EXPECT_EQ(Arrow(Row, Name), Arrow(Reference.tabBar(), Name)) << Name;
+            }
+            for (int I = 1; I <= 60; ++I)
+                EXPECT_EQ(Widget.shownText(I), Captions[I - 1]);
+            auto* ToStart = Row->findChild<QToolButton*>("ScrollLeftButton");
+            auto* ToEnd = Row->findChild<QToolButton*>("ScrollRightButton");
+            EXPECT_FALSE(ToStart->isEnabled());
+            EXPECT_EQ(ToStart->focusPolicy(), Qt::NoFocus) << "the arrows are no stop for Tab";
+
+            // The last group by the arrows alone, then a click on it.
+            int Clicks = 0;
+            while (ToEnd->isEnabled() && Clicks < 200) {
+                ToEnd->click();
+                ++Clicks;
+            }
+            EXPECT_GT(Clicks, 5) << "one step a click";
+            EXPECT_LT(Clicks, 60);
+            EXPECT_TRUE(Row->TabArea().contains(Widget.tabRect(60)));
+            EXPECT_TRUE(ToStart->isEnabled());
+            EXPECT_EQ(Widget.currentIndex(), 1) << "scrolling changes no tab";
+            Click(Row, Widget.tabRect(60).center(), Widget.tabRect(60).center());
+            EXPECT_EQ(Widget.currentIndex(), 60);
+            // Back to the start by the other arrow.
+            for (Clicks = 0; ToStart->isEnabled() && Clicks < 200; ++Clicks)
+                ToStart->click();
+            EXPECT_TRUE(Row->TabArea().contains(Widget.tabRect(1)));
+
+            // The current tab comes into sight however it is reached.
+            const struct {
+                const char* Label;
+                Qt::Key Key;
+                Qt::KeyboardModifiers Modifiers;
+                int Current;
+            } Steps[] = {{"Ctrl+Tab round to the first", Qt::Key_Tab, Qt::ControlModifier, 1},
+                         {"Ctrl+Shift+Tab round to the last", Qt::Key_Backtab,
+                          Qt::ControlModifier | Qt::ShiftModifier, 60},
+                         {"Home", Qt::Key_Home, Qt::NoModifier, 1},
+                         {"End", Qt::Key_End, Qt::NoModifier, 60},
+                         {"the arrow key back", Direction == Qt::RightToLeft ? Qt::Key_Right : Qt::Key_Left,
+                          Qt::NoModifier, 59}};
+            for (const auto& S : Steps) {
+                QTest::keyClick(S.Modifiers & Qt::ShiftModifier ? static_cast<QWidget*>(&Widget) : Row, S.Key,
+                                S.Modifiers);
+                EXPECT_EQ(Widget.currentIndex(), S.Current) << S.Label;
+                EXPECT_TRUE(Row->TabArea().contains(Widget.tabRect(S.Current))) << S.Label;
+            }
+            for (int Step = 0; Step < 60; ++Step) {
+                QTest::keyClick(&Widget, Qt::Key_Tab, Qt::ControlModifier);
+                ASSERT_TRUE(Row->TabArea().contains(Widget.tabRect(Widget.currentIndex())))
+                    << "Ctrl+Tab to " << Widget.currentIndex();
+            }
+        }
+    }
+    QApplication::setStyle(QStyleFactory::create(Original));
 }
 
 } // namespace
