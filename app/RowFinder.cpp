@@ -1,8 +1,7 @@
 #include "app/RowFinder.h"
 
-#include "frames/BaseOptionFrame.h"
 #include "frames/GuiTypes.h"
-#include "frames/OptionRowModel.h"
+#include "platform/DisplayText.h"
 
 #include <algorithm>
 
@@ -15,10 +14,13 @@ std::vector<FoundRow> RowFinder::Matches(const QString& Text, const IOptionsHost
         for (std::size_t Group = 0; Group < Groups.size(); ++Group) {
             TOptionList Options;
             Host.GetGroupOptions(Groups[Group], Options);
-            for (std::size_t Row = 0; Row < Options.size(); ++Row)
+            for (std::size_t Row = 0; Row < Options.size(); ++Row) {
+                std::vector<std::string> Lines;
+                Host.GetOptionDescription(Options[Row].Name, Lines, Options[Row].IsNested());
                 FEntries.push_back({{static_cast<int>(Group) + 1, static_cast<int>(Row)},
-                                    OptionRowModel::ShownName(Options[Row].Name),
-                                    ShownDescription(Host, Options[Row].Name, Options[Row].IsNested())});
+                                    ShownOptionName(Options[Row].Name),
+                                    ShownDescription(Lines)});
+            }
         }
     std::vector<FoundRow> Found;
     for (const Entry& E : FEntries)

@@ -145,13 +145,10 @@ std::string JsonString(const std::string& Bytes) {
     return Json + "\"";
 }
 
-std::string Description(const OptionsDocument& Document, const TOptionEntry& Option) {
+std::vector<std::string> DescriptionLines(const OptionsDocument& Document, const TOptionEntry& Option) {
     std::vector<std::string> Lines;
     Document.GetOptionDescription(Option.Name, Lines, Option.IsNested());
-    std::string Text;
-    for (const std::string& Line : Lines)
-        Text += (Text.empty() ? "" : "\n") + Line;
-    return Text;
+    return Lines;
 }
 
 // The rows picked from File, as text lines or as one JSON array.
@@ -179,7 +176,8 @@ void PrintRows(const CliRequest& Request, const LoadedFile& File, const std::vec
             Out << Line + 1;
         else
             Out << "null";
-        Out << ", \"description\": " << JsonString(Description(File.Document(), R->Option)) << '}';
+        Out << ", \"description\": "
+            << JsonString(DescriptionBytes(DescriptionLines(File.Document(), R->Option))) << '}';
         Separator = ",\n";
     }
     Out << (Picked.empty() ? "]\n" : "\n]\n");
@@ -225,11 +223,13 @@ int Describe(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bo
     const LoadedFile& File = *Loaded;
     if (!File.AllKnown(Request.Names, Err))
         return 1;
-    const std::string Text = Description(File.Document(), File.Find(Request.Names.front())->Option);
-    if (Text.empty())
+    // All of it, where the window would cut it.
+    const QString Shown = ShownDescription(
+        DescriptionLines(File.Document(), File.Find(Request.Names.front())->Option), std::string::npos);
+    if (Shown.isEmpty())
         return 0;
     // The line breaks are the tool's own: the comment's lines hold none.
-    const std::string Decoded = DisplayText(Text).toUtf8().toStdString();
+    const std::string Decoded = Shown.toUtf8().toStdString();
     Out << (Terminal ? Escaped(Decoded, "\n") : Decoded) << '\n';
     return 0;
 }

@@ -24,19 +24,9 @@
 #include <utility>
 
 namespace {
-// Longer texts are cut for display only; the bytes stay whole.
-constexpr std::size_t MaxShownDescription = 64 * 1024;
+// Longer names are cut for display only; the bytes stay whole.
 constexpr std::size_t MaxShownGroup = 1024;
 } // namespace
-
-QString ShownDescription(const IOptionsHost& Host, const std::string& Name, bool Nested) {
-    std::vector<std::string> Lines;
-    Host.GetOptionDescription(Name, Lines, Nested);
-    std::string Text;
-    for (const std::string& Line : Lines)
-        Text += (Text.empty() ? "" : "\n") + Line;
-    return DisplayText(Text, MaxShownDescription);
-}
 
 TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
     FMetrics = ScaledRowMetrics(DesignScale(font(), logicalDpiY()), fontMetrics().height());
@@ -190,7 +180,9 @@ QString TfmBaseOption::DescriptionOf(int Row) const {
     IOptionsHost* Options = OptionsHost();
     if (!Options)
         return {};
-    return ShownDescription(*Options, Item(Row).Name, Item(Row).Nested);
+    std::vector<std::string> Lines;
+    Options->GetOptionDescription(Item(Row).Name, Lines, Item(Row).Nested);
+    return ShownDescription(Lines);
 }
 
 void TfmBaseOption::ListBox1Click() {

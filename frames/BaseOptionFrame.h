@@ -20,9 +20,6 @@ class QPlainTextEdit;
 class QSplitter;
 class OptionRowModel;
 
-// An option's description as a page's description box shows it.
-QString ShownDescription(const IOptionsHost& Host, const std::string& Name, bool Nested);
-
 // One option group's page: a check row per option and the selected option's description.
 // It reaches the window only through IOptionsHost, asked for anew at every use.
 class TfmBaseOption : public QFrame {

@@ -2,13 +2,8 @@
 
 #include "platform/DisplayText.h"
 
-namespace {
-// Longer names are cut for display only; the bytes stay whole.
-constexpr std::size_t MaxShownName = 1024;
-} // namespace
-
 QString OptionRowModel::ShownName(const std::string& Name) {
-    return DisplayText(Name, MaxShownName);
+    return ShownOptionName(Name);
 }
 
 void OptionRowModel::Append(const std::string& Name, bool Checked, bool Nested, bool Fixed) {

@@ -19,3 +19,19 @@ QString DisplayText(std::string_view Bytes, std::size_t MaxBytes) {
         --Cut; // not inside a UTF-8 sequence
     return DisplayText(Bytes.substr(0, Cut)) + QChar(0x2026);
 }
+
+QString ShownOptionName(std::string_view Name) {
+    return DisplayText(Name, ShownNameBytes);
+}
+
+std::string DescriptionBytes(const std::vector<std::string>& Lines) {
+    std::string Text;
+    for (const std::string& Line : Lines)
+        Text += (Text.empty() ? "" : "\n") + Line;
+    return Text;
+}
+
+QString ShownDescription(const std::vector<std::string>& Lines, std::size_t MaxBytes) {
+    return DisplayText(DescriptionBytes(Lines), MaxBytes);
+}
+
