@@ -143,6 +143,9 @@ QImage DrawnIndicator(const QStyle* Style, const QStyleOptionButton& Option, con
 void DrawThemedCheckBox(QPainter& Painter, const QRect& Box, const OptionRowLook& Look, const QWidget& List) {
     QStyleOptionButton Option;
     Option.initFrom(&List);
+    // The rows share the list: a style that animates each object from the state it last drew for it
+    // would draw every box in the state of the row above.
+    Option.styleObject = nullptr;
     Option.palette = CheckBoxPalette(List.palette());
     const QStyle* Style = List.style();
     const double Scale = Look.Metrics.Scale;

@@ -4,9 +4,12 @@
 #include "frames/OptionRowPainter.h"
 
 #include <QListView>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -252,6 +255,87 @@ TEST_F(RowDrawingFrame, ClassicPaintWithoutABitmapMakesOne) {
     UseClassicStyle();
     (void)Frame->Inside().List->viewport()->grab();
     EXPECT_TRUE(Frame->Inside().HasCheckBitmap);
+}
+
+// Draws a box in the state it last drew for the same object, as a style that animates each object
+// from its previous state (the Vista style) does at the start of a transition.
+class AnimatingStyle : public QProxyStyle {
+public:
+    AnimatingStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+    void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
+                       const QWidget* Widget) const override {
+        const auto* Box = qstyleoption_cast<const QStyleOptionButton*>(Option);
+        if (Element != PE_IndicatorCheckBox || !Box || !Box->styleObject) {
+            QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+            return;
+        }
+        QStyleOptionButton From = *Box;
+        if (const QVariant Last = Box->styleObject->property("LastDrawnState"); Last.isValid())
+            From.state = QStyle::State::fromInt(Last.toInt());
+        Box->styleObject->setProperty("LastDrawnState", Box->state.toInt());
+        QProxyStyle::drawPrimitive(Element, &From, Painter, Widget);
+    }
+};
+
+// Neighbouring rows on and off, in every style there is: each row's box is the box a lone row in its
+// state gets, whatever the row above it drew.
+TEST_F(RowDrawingFrame, EachBoxShowsItsOwnRowInEveryStyle) {
+    QStringList Styles = QStyleFactory::keys();
+    Styles << "animating";
+    OriginalStyle = QApplication::style()->name();
+    Classic = true; // the original style comes back at the end
+    // One picture of the whole list: its rows are painted in turn, each after the one above it.
+    const auto Boxes = [](TfmBaseOption& Page) {
+        QListView* List = Page.Inside().List;
+        const QImage Picture = List->viewport()->grab().toImage();
+        std::vector<QImage> Images;
+        for (int Index = 0; Index < List->model()->rowCount(); ++Index) {
+            const QRect Row = List->visualRect(List->model()->index(Index, 0));
+            Images.push_back(Picture.copy(CheckBoxRect(Row, false, Page.Metrics())));
+        }
+        return Images;
+    };
+    for (const QString& Style : Styles) {
+        SCOPED_TRACE(Style.toStdString());
+        QApplication::setStyle(Style == "animating" ? new AnimatingStyle : QStyleFactory::create(Style));
+        // The state each box should show, from a page with a single row, drawn once.
+        std::map<bool, QImage> Lone;
+        for (const bool On : {false, true}) {
+            FakeHost One;
+            One.Options = {{"Row", 0}};
+            if (On)
+                One.Enabled = {"Row"};
+            TfmBaseOption Page;
+            Page.resize(429, 209);
+            Page.Inside().List->setFocusPolicy(Qt::NoFocus); // no focus frame over the first row
+            Page.show();
+            Page.SetHost(&One);
+            QApplication::processEvents();
+            Lone[On] = Boxes(Page).at(0);
+        }
+        ASSERT_NE(Lone[false], Lone[true]);
+        Host.Options.clear();
+        Host.Enabled.clear();
+        const std::vector<bool> States = {true, false, false, true, false, true, true, false};
+        for (std::size_t I = 0; I < States.size(); ++I) {
+            const std::string Name = "Row" + std::to_string(I);
+            Host.Options.push_back({Name, 0});
+            if (States[I])
+                Host.Enabled.insert(Name);
+        }
+        TfmBaseOption Page;
+        Page.resize(429, 209);
+        Page.Inside().List->setFocusPolicy(Qt::NoFocus);
+        Page.show();
+        Page.SetHost(&Host);
+        QApplication::processEvents();
+        for (int Pass = 0; Pass < 2; ++Pass) { // a second paint starts from the last row's box
+            const std::vector<QImage> Drawn = Boxes(Page);
+            ASSERT_EQ(Drawn.size(), States.size());
+            for (std::size_t I = 0; I < States.size(); ++I)
+                EXPECT_EQ(Drawn[I], Lone[States[I]]) << "row " << I << " pass " << Pass;
+        }
+    }
 }
 
 } // namespace
