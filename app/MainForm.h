@@ -28,7 +28,6 @@ class TfmBaseOption;
 // The one window: the file row, one page per option group, and the file actions.
 class TfrmMain : public QDialog, public IOptionsHost {
     Q_OBJECT
-    Q_INTERFACES(IOptionsHost)
 
 public:
     // StartFile, when given, is opened instead of the remembered file, as Load would open it.

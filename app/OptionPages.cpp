@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-OptionPages::OptionPages(PageTabs* Tabs, QObject* Host) : QObject(Tabs), FTabs(Tabs), FHost(Host) {}
+OptionPages::OptionPages(PageTabs* Tabs, IOptionsHost* Host) : QObject(Tabs), FTabs(Tabs), FHost(Host) {}
 
 void OptionPages::Add(const std::vector<std::string>& Groups) {
     QStringList Captions;

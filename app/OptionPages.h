@@ -8,6 +8,7 @@
 
 class OptionsDocument;
 class PageTabs;
+class IOptionsHost;
 class QAction;
 class TfmBaseOption;
 
@@ -17,8 +18,8 @@ class OptionPages : public QObject {
     Q_OBJECT
 
 public:
-    // Host answers the frames' questions about the options; it must implement IOptionsHost.
-    OptionPages(PageTabs* Tabs, QObject* Host);
+    // Host answers the frames' questions about the options, and outlives the pages.
+    OptionPages(PageTabs* Tabs, IOptionsHost* Host);
 
     // A tab for each group, laid out once, whatever their number.
     void Add(const std::vector<std::string>& Groups);
@@ -56,7 +57,7 @@ private:
     void ApplySplit(TfmBaseOption& Frame) const;
 
     PageTabs* FTabs;
-    QObject* FHost;
+    IOptionsHost* FHost;
     std::vector<std::string> FGroups; // the group of each option page, from page 1 on
     std::optional<int> FSplit;        // list width, once stored or chosen by dragging
     bool FHoldingMarks = false;

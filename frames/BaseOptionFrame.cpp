@@ -37,7 +37,7 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
     Splitter1->setChildrenCollapsible(false);
     Layout->addWidget(Splitter1);
 
-    ListBox1 = new TOptionListBox(Splitter1);
+    ListBox1 = new OptionList(Splitter1);
     FRows = new OptionRowModel(this);
     ListBox1->setModel(FRows);
     ListBox1->Toggle = [this](int Row) {
@@ -46,7 +46,10 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
             RedrawList();
         }
     };
-    FDelegate = new TOptionRowDelegate(FHover, FMetrics, this);
+    FDelegate = new OptionRowDelegate(FHover, FMetrics, this);
+    FDelegate->SetDrawItem([this](QPainter& Painter, int Index, const QRect& Rect, bool Selected) {
+        ListBox1DrawItem(Painter, Index, Rect, Selected);
+    });
     ListBox1->setItemDelegate(FDelegate);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -105,18 +108,14 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
 
 TfmBaseOption::~TfmBaseOption() {
     // The list may still report a selection change while it is torn down; the host is not called then.
-    FHost.clear();
+    FHost = nullptr;
     ListBox1->disconnect(this);
     ListBox1->selectionModel()->disconnect(this);
     ListBox1->viewport()->removeEventFilter(this);
     ListBox1->removeEventFilter(this);
 }
 
-IOptionsHost* TfmBaseOption::OptionsHost() const {
-    return qobject_cast<IOptionsHost*>(FHost.data());
-}
-
-void TfmBaseOption::SetHost(QObject* Value) {
+void TfmBaseOption::SetHost(IOptionsHost* Value) {
     if (Value == FHost)
         return;
     FHost = Value;

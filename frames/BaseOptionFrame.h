@@ -5,7 +5,6 @@
 #include "frames/OptionRowPainter.h"
 
 #include <QFrame>
-#include <QPointer>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,7 +12,7 @@
 
 class QAction;
 class QListView;
-class TOptionListBox;
+class OptionList;
 class QMenu;
 class QPainter;
 class QPlainTextEdit;
@@ -31,10 +30,10 @@ public:
 
     const std::string& GroupName() const { return FGroupName; }
     void SetGroupName(std::string Value) { FGroupName = std::move(Value); }
-    // A host that is not an IOptionsHost, or one that has gone, counts as none.
-    void SetHost(QObject* Value);
-    virtual void SaveOptions();
-    virtual void LoadOptions(const TOptionList& Options);
+    // The host outlives the page; nullptr for none.
+    void SetHost(IOptionsHost* Value);
+    void SaveOptions();
+    void LoadOptions(const TOptionList& Options);
     void SelectFirstOption();
 
     int RowCount() const;
@@ -101,7 +100,7 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
-    IOptionsHost* OptionsHost() const;
+    IOptionsHost* OptionsHost() const { return FHost; }
     void AddOptionRow(const std::string& Name, bool Nested);
     void SetAllChecked(bool Value);
     void SetChecked(int Row, bool Value);
@@ -115,18 +114,18 @@ private:
     void UpdateMetrics();
 
     OptionRowModel* FRows;
-    TOptionListBox* ListBox1 = nullptr;
+    OptionList* ListBox1 = nullptr;
     QSplitter* Splitter1;
     QPlainTextEdit* reDescription;
     QMenu* PopupMenu1;
     QAction* aToggleSelection;
     QAction* aCheckAll;
     QAction* aCheckNone;
-    TOptionRowDelegate* FDelegate;
+    OptionRowDelegate* FDelegate;
 
     bool DownInBox = false;
     int DownIndex = -1;
-    QPointer<QObject> FHost;
+    IOptionsHost* FHost = nullptr;
     RowHover FHover;
     RowMetrics FMetrics;
     std::string FGroupName;

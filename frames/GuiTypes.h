@@ -2,7 +2,6 @@
 
 #include "model/OptionsManager.h"
 
-#include <QObject>
 #include <string>
 #include <vector>
 
@@ -22,9 +21,6 @@ protected:
     // A frame's reference to its host never owns it.
     ~IOptionsHost() = default;
 };
-
-#define IOptionsHost_iid "org.tarnwick.CorvalaOptions.IOptionsHost"
-Q_DECLARE_INTERFACE(IOptionsHost, IOptionsHost_iid)
 
 // One row of an option page.
 class TOptionItem {

@@ -12,7 +12,7 @@ namespace {
 
 class RowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    RowAccessible(TOptionListBox* List, int Row) : FList(List), FRow(Row) {}
+    RowAccessible(OptionList* List, int Row) : FList(List), FRow(Row) {}
 
     bool isValid() const override { return FList && FList->model() && FRow < FList->model()->rowCount(); }
     QObject* object() const override { return nullptr; }
@@ -82,13 +82,13 @@ private:
     QModelIndex Index() const { return FList->model()->index(FRow, 0); }
     bool Fixed() const { return isValid() && Index().data(OptionRowModel::FixedRole).toBool(); }
 
-    QPointer<TOptionListBox> FList;
+    QPointer<OptionList> FList;
     int FRow;
 };
 
 class ListAccessible : public QAccessibleWidget {
 public:
-    explicit ListAccessible(TOptionListBox* List) : QAccessibleWidget(List, QAccessible::List) {}
+    explicit ListAccessible(OptionList* List) : QAccessibleWidget(List, QAccessible::List) {}
 
     int childCount() const override { return List()->model() ? List()->model()->rowCount() : 0; }
     QAccessibleInterface* child(int Index) const override {
@@ -107,20 +107,20 @@ public:
     }
 
 private:
-    TOptionListBox* List() const { return static_cast<TOptionListBox*>(widget()); }
+    OptionList* List() const { return static_cast<OptionList*>(widget()); }
     // Rows are only ever appended, so a row's interface keeps its index.
     mutable AccessibleChildren FRows;
 };
 
 QAccessibleInterface* OptionListFactory(const QString& ClassName, QObject* Object) {
-    if (ClassName == QLatin1String("TOptionListBox") && Object && Object->isWidgetType())
-        return new ListAccessible(static_cast<TOptionListBox*>(Object));
+    if (ClassName == QLatin1String("OptionList") && Object && Object->isWidgetType())
+        return new ListAccessible(static_cast<OptionList*>(Object));
     return nullptr;
 }
 
 } // namespace
 
-TOptionListBox::TOptionListBox(QWidget* Parent) : QListView(Parent) {
+OptionList::OptionList(QWidget* Parent) : QListView(Parent) {
     static const bool Installed = [] {
         QAccessible::installFactory(OptionListFactory);
         return true;
@@ -128,7 +128,7 @@ TOptionListBox::TOptionListBox(QWidget* Parent) : QListView(Parent) {
     (void)Installed;
 }
 
-void TOptionListBox::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
+void OptionList::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
     // The list view tells assistive technology that its new current row has the focus, focus or not;
     // a page built while the tabs have the focus would speak over the tab.
     if (hasFocus())
@@ -137,8 +137,8 @@ void TOptionListBox::currentChanged(const QModelIndex& Current, const QModelInde
         QAbstractItemView::currentChanged(Current, Previous);
 }
 
-void TOptionListBox::dataChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight,
-                                 const QList<int>& Roles) {
+void OptionList::dataChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight,
+                             const QList<int>& Roles) {
     QListView::dataChanged(TopLeft, BottomRight, Roles);
     if (!QAccessible::isActive() || (!Roles.isEmpty() && !Roles.contains(Qt::CheckStateRole)))
         return;

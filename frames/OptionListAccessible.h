@@ -5,11 +5,11 @@
 
 // The list of an option page. Assistive technology sees its rows as checkable items, hears every change
 // of a row's check, and ticks a row with its default action, through the frame's own toggle.
-class TOptionListBox : public QListView {
+class OptionList : public QListView {
     Q_OBJECT
 
 public:
-    explicit TOptionListBox(QWidget* Parent = nullptr);
+    explicit OptionList(QWidget* Parent = nullptr);
 
     void ToggleRow(int Row) {
         if (Toggle)

@@ -8,21 +8,21 @@
 #include <QPainter>
 #include <QWidget>
 
-TOptionRowDelegate::TOptionRowDelegate(const RowHover& Hover, const RowMetrics& Metrics, QObject* Parent)
+OptionRowDelegate::OptionRowDelegate(const RowHover& Hover, const RowMetrics& Metrics, QObject* Parent)
     : QStyledItemDelegate(Parent), FHover(Hover), FMetrics(Metrics) {}
 
-void TOptionRowDelegate::LoadCheckBitmap() const {
+void OptionRowDelegate::LoadCheckBitmap() const {
     FCheckBitmap = std::make_unique<QPixmap>(MakeCheckBitmap(Qt::black));
 }
 
-int TOptionRowDelegate::ThemedStateOf(const QModelIndex& Index) const {
+int OptionRowDelegate::ThemedStateOf(const QModelIndex& Index) const {
     const bool Checked = Index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     return ThemedCheckState(Checked, FHover.Hot && FHover.HotIndex == Index.row(),
                             QGuiApplication::mouseButtons());
 }
 
-void TOptionRowDelegate::PaintRow(QPainter& Painter, const QModelIndex& Index, const QRect& Rect,
-                                  bool Selected, const QWidget& List) const {
+void OptionRowDelegate::PaintRow(QPainter& Painter, const QModelIndex& Index, const QRect& Rect,
+                                 bool Selected, const QWidget& List) const {
     OptionRowLook Look;
     Look.Text = Index.data(Qt::DisplayRole).toString();
     Look.Checked = Index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
@@ -39,10 +39,14 @@ void TOptionRowDelegate::PaintRow(QPainter& Painter, const QModelIndex& Index, c
     PaintOptionRow(Painter, Rect, Look, List, Look.Themed ? QPixmap() : *FCheckBitmap);
 }
 
-void TOptionRowDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
-                               const QModelIndex& Index) const {
+void OptionRowDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+                              const QModelIndex& Index) const {
     Painter->save();
-    PaintRow(*Painter, Index, Option.rect, Option.state & QStyle::State_Selected, *Option.widget);
+    const bool Selected = Option.state & QStyle::State_Selected;
+    if (FDrawItem)
+        FDrawItem(*Painter, Index.row(), Option.rect, Selected);
+    else
+        PaintRow(*Painter, Index, Option.rect, Selected, *Option.widget);
     Painter->restore();
     if (Option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect Focus;
@@ -53,6 +57,6 @@ void TOptionRowDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Op
     }
 }
 
-QSize TOptionRowDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
+QSize OptionRowDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
     return QSize(QStyledItemDelegate::sizeHint(Option, Index).width(), FMetrics.RowHeight);
 }

@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QStyledItemDelegate>
+#include <functional>
 #include <memory>
 
 // Where the pointer is over an option page's check boxes; the frame keeps it, painting reads it.
@@ -13,9 +14,13 @@ struct RowHover {
 };
 
 // Paints an option row from its model index at the page's row geometry, and leaves toggling to the frame.
-class TOptionRowDelegate : public QStyledItemDelegate {
+class OptionRowDelegate : public QStyledItemDelegate {
 public:
-    TOptionRowDelegate(const RowHover& Hover, const RowMetrics& Metrics, QObject* Parent);
+    OptionRowDelegate(const RowHover& Hover, const RowMetrics& Metrics, QObject* Parent);
+
+    // What paints a row, when the page does; else the row is painted here.
+    using DrawItem = std::function<void(QPainter& Painter, int Index, const QRect& Rect, bool Selected)>;
+    void SetDrawItem(DrawItem Draw) { FDrawItem = std::move(Draw); }
 
     // The row of Index into Rect, without the focus frame.
     void PaintRow(QPainter& Painter, const QModelIndex& Index, const QRect& Rect, bool Selected,
@@ -38,4 +43,5 @@ private:
     const RowHover& FHover;
     const RowMetrics& FMetrics;
     mutable std::unique_ptr<QPixmap> FCheckBitmap; // made on the first classic paint when missing
+    DrawItem FDrawItem;
 };

@@ -29,10 +29,7 @@ inline void SelectRow(QAbstractItemView* List, int Row) {
 }
 
 // A host that answers from fixed data and records every call.
-class FakeHost : public QObject, public IOptionsHost {
-    Q_OBJECT
-    Q_INTERFACES(IOptionsHost)
-
+class FakeHost : public IOptionsHost {
 public:
     bool IsOptionEnabled(const std::string& Name, bool Nested) const override {
         Calls.push_back("IsOptionEnabled " + Name + (Nested ? " nested" : ""));

@@ -62,9 +62,8 @@ TEST_F(FrameTest, SetHostFillsRowsOnceInHostOrder) {
     EXPECT_EQ(Frame.SelectedRow(), -1);
 }
 
-TEST_F(FrameTest, ObjectWithoutTheInterfaceGivesNoRowsAndWritesNothing) {
-    QObject NotAHost;
-    Frame.SetHost(&NotAHost);
+TEST_F(FrameTest, NoHostGivesNoRowsAndWritesNothing) {
+    Frame.SetHost(nullptr);
     EXPECT_EQ(Frame.RowCount(), 0);
     Frame.LoadOptions({{"Loose", 1}});
     ASSERT_EQ(Frame.RowCount(), 1);
@@ -102,17 +101,6 @@ TEST_F(FrameTest, HostFailingInAHandlerShowsTheErrorBoxAndNothingEscapes) {
     EXPECT_EQ(Dialogs.Log,
               (std::vector<FakeDialogs::Shown>{{"ErrorBox", "The description cannot be read."}}));
     EXPECT_EQ(Frame.SelectedRow(), 2);
-}
-
-TEST_F(FrameTest, HostThatHasGoneCountsAsNone) {
-    auto Gone = std::make_unique<FakeHost>();
-    Gone->Options = Host.Options;
-    Frame.SetHost(Gone.get());
-    ASSERT_EQ(Frame.RowCount(), 5);
-    Gone.reset();
-    SelectRow(Frame.Inside().List, 1); // would call the host
-    Frame.SaveOptions();
-    EXPECT_TRUE(Frame.Inside().Description->toPlainText().isEmpty());
 }
 
 TEST_F(FrameTest, EmptyGroupKeepsTheMemo) {
