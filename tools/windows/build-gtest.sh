@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.sh"
 
 Flags=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DINSTALL_GTEST=ON -DBUILD_GMOCK=ON)
 Key=$( { dpkg-query -W -f='${Package} ${Version}\n' googletest; compiler_version; printf '%s\n' "${Flags[@]}"
-         cat "$Toolchain"; } | build_key)
+         toolchain_settings; } | build_key)
 Prefix=$Cache/gtest-mingw-$Key
 if [ -f "$Prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
     echo "$Prefix"
@@ -17,6 +17,7 @@ drop_stale gtest-mingw-$Key
 Work=$Cache/gtest-mingw-$Key.tmp.$$
 rm -rf "$Work"
 trap 'rm -rf "$Work"' EXIT
+trap 'exit 1' INT TERM HUP
 echo "building googletest for Windows into $Prefix" >&2
 cmake -S /usr/src/googletest -B "$Work/build" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$Toolchain" \
     -DCMAKE_INSTALL_PREFIX="$Work/prefix" "${Flags[@]}" >"$Work.log" 2>&1 &&

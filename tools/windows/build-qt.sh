@@ -31,7 +31,7 @@ Flags=(
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF
 )
 
-Key=$( { echo "qt6-base $Version"; compiler_version; printf '%s\n' "${Flags[@]}"; cat "$Toolchain"; } | build_key)
+Key=$( { echo "qt6-base $Version"; compiler_version; printf '%s\n' "${Flags[@]}"; toolchain_settings; } | build_key)
 Prefix=$Cache/qt-mingw-$Key
 if [ -f "$Prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
     echo "$Prefix"
@@ -43,6 +43,7 @@ Work=$Cache/qt-mingw-$Key.tmp.$$
 rm -rf "$Work"
 mkdir -p "$Work"/apt/lists/partial "$Work"/apt/cache/archives/partial "$Work"/src
 trap 'rm -rf "$Work"' EXIT
+trap 'exit 1' INT TERM HUP
 
 # A source list of our own for the same mirrors and suites as the system's, so the system's apt set-up stays
 # as it is. Both the one-line and the deb822 forms are read.

@@ -11,6 +11,9 @@ compiler_version() {
     dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
 }
 
+# The toolchain as the compiler sees it: a changed comment is no reason for a new build.
+toolchain_settings() { grep -v -E '^[[:space:]]*(#|$)' "$Toolchain"; }
+
 # The key of a build: a short hash of everything that changes what it makes (given on standard input).
 build_key() { sha256sum | cut -c1-16; }
 
