@@ -38,6 +38,7 @@ public:
 
     int RowCount() const;
     const TOptionItem& Item(int Row) const;
+    OptionRowModel& Rows() const { return *FRows; }
     int SelectedRow() const;
     // Selects Row and brings it into view.
     void SelectRow(int Row);

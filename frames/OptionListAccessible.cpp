@@ -140,16 +140,25 @@ void OptionList::currentChanged(const QModelIndex& Current, const QModelIndex& P
 void OptionList::dataChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight,
                              const QList<int>& Roles) {
     QListView::dataChanged(TopLeft, BottomRight, Roles);
-    if (!QAccessible::isActive() || (!Roles.isEmpty() && !Roles.contains(Qt::CheckStateRole)))
+    const bool Checks = Roles.isEmpty() || Roles.contains(Qt::CheckStateRole);
+    // The description tells how the row stands to the default copy.
+    const bool Described = Roles.isEmpty() || Roles.contains(OptionRowModel::FromDefaultRole);
+    if (!QAccessible::isActive() || (!Checks && !Described))
         return;
     QAccessibleInterface* List = QAccessible::queryAccessibleInterface(this);
     for (int Row = TopLeft.row(); List && Row <= BottomRight.row(); ++Row) {
         QAccessibleInterface* Item = List->child(Row);
         if (!Item)
             continue;
-        QAccessible::State Changed;
-        Changed.checked = true;
-        QAccessibleStateChangeEvent Event(Item, Changed);
-        QAccessible::updateAccessibility(&Event);
+        if (Checks) {
+            QAccessible::State Changed;
+            Changed.checked = true;
+            QAccessibleStateChangeEvent Event(Item, Changed);
+            QAccessible::updateAccessibility(&Event);
+        }
+        if (Described) {
+            QAccessibleEvent Event(Item, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&Event);
+        }
     }
 }

@@ -29,6 +29,7 @@ void OptionRowDelegate::PaintRow(QPainter& Painter, const QModelIndex& Index, co
     Look.Nested = Index.data(OptionRowModel::NestedRole).toBool();
     Look.Bold = Index.data(OptionRowModel::ModifiedRole).toBool();
     Look.Fixed = Index.data(OptionRowModel::FixedRole).toBool();
+    Look.FromDefault = Index.data(OptionRowModel::FromDefaultRole).toBool();
     Look.Selected = Selected;
     Look.Themed = ThemesEnabled();
     Look.Metrics = FMetrics;

@@ -2,6 +2,9 @@
 
 #include "platform/DisplayText.h"
 
+#include <QStringList>
+#include <algorithm>
+
 QString OptionRowModel::ShownName(const std::string& Name) {
     return ShownOptionName(Name);
 }
@@ -9,7 +12,7 @@ QString OptionRowModel::ShownName(const std::string& Name) {
 void OptionRowModel::Append(const std::string& Name, bool Checked, bool Nested, bool Fixed) {
     const int At = Count();
     beginInsertRows(QModelIndex(), At, At);
-    FRows.push_back({TOptionItem(Name, Checked, Nested), ShownName(Name), Fixed});
+    FRows.push_back({TOptionItem(Name, Checked, Nested), ShownName(Name), Fixed, std::nullopt});
     endInsertRows();
 }
 
@@ -20,7 +23,8 @@ void OptionRowModel::Append(const std::vector<NewRow>& Rows) {
     beginInsertRows(QModelIndex(), At, At + static_cast<int>(Rows.size()) - 1);
     FRows.reserve(FRows.size() + Rows.size());
     for (const NewRow& New : Rows)
-        FRows.push_back({TOptionItem(*New.Name, New.Checked, New.Nested), ShownName(*New.Name), New.Fixed});
+        FRows.push_back(
+            {TOptionItem(*New.Name, New.Checked, New.Nested), ShownName(*New.Name), New.Fixed, std::nullopt});
     endInsertRows();
 }
 
@@ -32,7 +36,31 @@ void OptionRowModel::SetChecked(int Row, bool Value) {
         return;
     Item.Checked = Value;
     const QModelIndex At = index(Row);
-    emit dataChanged(At, At, {Qt::CheckStateRole});
+    if (Changed.Default)
+        emit dataChanged(At, At, {Qt::CheckStateRole, FromDefaultRole, Qt::ToolTipRole});
+    else
+        emit dataChanged(At, At, {Qt::CheckStateRole});
+}
+
+void OptionRowModel::SetDefaults(const std::vector<std::optional<bool>>& States) {
+    int First = Count();
+    int Last = -1;
+    for (std::size_t I = 0; I < FRows.size(); ++I) {
+        const std::optional<bool> State = I < States.size() ? States[I] : std::nullopt;
+        if (FRows[I].Default == State)
+            continue;
+        FRows[I].Default = State;
+        First = std::min(First, static_cast<int>(I));
+        Last = static_cast<int>(I);
+    }
+    // Once for the rows between the first and last that changed: a page may hold thousands.
+    if (Last >= First)
+        emit dataChanged(index(First), index(Last), {FromDefaultRole, Qt::ToolTipRole});
+}
+
+bool OptionRowModel::FromDefault(int Row) const {
+    const auto& R = FRows.at(static_cast<std::size_t>(Row));
+    return R.Default && *R.Default != R.Item.Checked;
 }
 
 void OptionRowModel::SetStored(int Row, bool Value) {
@@ -63,8 +91,16 @@ QVariant OptionRowModel::data(const QModelIndex& Index, int Role) const {
         return R.Item.Modified();
     case FixedRole:
         return R.Fixed;
-    case Qt::ToolTipRole:
-        return R.Fixed ? QVariant(QString(FixedReason)) : QVariant();
+    case FromDefaultRole:
+        return FromDefault(Index.row());
+    case Qt::ToolTipRole: {
+        QStringList Tips;
+        if (R.Fixed)
+            Tips << FixedReason;
+        if (FromDefault(Index.row()))
+            Tips << (*R.Default ? "Default copy: on" : "Default copy: off");
+        return Tips.isEmpty() ? QVariant() : QVariant(Tips.join('\n'));
+    }
     default:
         return {};
     }

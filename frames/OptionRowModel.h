@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // The rows of an option page, the only place their state is kept; the list view and assistive
@@ -21,6 +22,8 @@ public:
     // Why such a row cannot be changed.
     static constexpr const char* FixedReason =
         "This option cannot be changed here: its define line is not one this program can rewrite";
+    // Whether the row's state differs from the one the user's default copy holds, as a bool.
+    static constexpr int FromDefaultRole = Qt::UserRole + 4;
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -43,6 +46,10 @@ public:
     void SetChecked(int Row, bool Value);
     // The state the file holds for the row, after a Save.
     void SetStored(int Row, bool Value);
+    // The default copy's state of each row, by row; rows past the end, or all without a copy, have none.
+    void SetDefaults(const std::vector<std::optional<bool>>& States);
+    std::optional<bool> DefaultOf(int Row) const { return FRows.at(static_cast<std::size_t>(Row)).Default; }
+    bool FromDefault(int Row) const;
 
     int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& Index, int Role) const override;
@@ -54,6 +61,7 @@ private:
         TOptionItem Item;
         QString Shown; // decoded once: a name may be megabytes long
         bool Fixed;
+        std::optional<bool> Default; // the default copy's state, when there is one
     };
     std::vector<Row> FRows;
 };

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
@@ -181,6 +182,29 @@ void DrawThemedCheckBox(QPainter& Painter, const QRect& Box, const OptionRowLook
 
 } // namespace
 
+QRect DefaultMarkRect(const QRect& Row, const RowMetrics& M) {
+    const int Side = std::max(5, ScaleLength(9, M.Scale));
+    const int Margin = ScaleLength(4, M.Scale);
+    return QRect(Row.right() + 1 - Margin - Side, Row.top() + (Row.height() - Side) / 2, Side, Side);
+}
+
+namespace {
+
+// A shape, not a colour: it shows in any palette and to those who cannot tell colours apart.
+void DrawDefaultMark(QPainter& Painter, const QRect& Mark, const QColor& Colour) {
+    const QPointF C = QRectF(Mark).center();
+    const qreal R = Mark.width() / 2.0;
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing);
+    Painter.setPen(Qt::NoPen);
+    Painter.setBrush(Colour);
+    Painter.drawPolygon(
+        QPolygonF{{C.x(), C.y() - R}, {C.x() + R, C.y()}, {C.x(), C.y() + R}, {C.x() - R, C.y()}});
+    Painter.restore();
+}
+
+} // namespace
+
 void PaintOptionRow(QPainter& Painter, const QRect& Rect, const OptionRowLook& Look, const QWidget& List,
                     const QPixmap& CheckBitmap) {
     const QPalette& Palette = List.palette();
@@ -199,6 +223,11 @@ void PaintOptionRow(QPainter& Painter, const QRect& Rect, const OptionRowLook& L
         Bold.setBold(true);
         Painter.setFont(Bold);
     }
-    Painter.drawText(TextRect(Rect, Look.Nested, Look.Metrics),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Look.Text);
+    QRect Text = TextRect(Rect, Look.Nested, Look.Metrics);
+    if (Look.FromDefault) {
+        const QRect Mark = DefaultMarkRect(Rect, Look.Metrics);
+        DrawDefaultMark(Painter, Mark, TextColor);
+        Text.setRight(Mark.left() - ScaleLength(4, Look.Metrics.Scale));
+    }
+    Painter.drawText(Text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Look.Text);
 }

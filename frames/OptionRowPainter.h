@@ -64,12 +64,16 @@ struct OptionRowLook {
     bool Checked = false;
     bool Nested = false;
     bool Selected = false;
-    bool Themed = true;  // the style's check box, else the classic one
-    int ThemedState = 1; // ThemedCheckState, when Themed
-    bool Bold = false;   // changed and not saved yet: the name stands out until the file holds it
-    bool Fixed = false;  // its line cannot be rewritten: greyed, as a control that takes no input
+    bool Themed = true;       // the style's check box, else the classic one
+    int ThemedState = 1;      // ThemedCheckState, when Themed
+    bool Bold = false;        // changed and not saved yet: the name stands out until the file holds it
+    bool Fixed = false;       // its line cannot be rewritten: greyed, as a control that takes no input
+    bool FromDefault = false; // differs from the user's default copy: a diamond at the row's end
     RowMetrics Metrics;
 };
+
+// Where the mark of a row that differs from the default copy stands: at the row's right end.
+QRect DefaultMarkRect(const QRect& Row, const RowMetrics& M = {});
 
 // Paints one row in List's palette and style: the background, the check box and the name. The classic
 // box draws CheckBitmap's shape as its mark, in the palette's text colour.

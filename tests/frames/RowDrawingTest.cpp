@@ -1,6 +1,7 @@
 #include "FakeDialogs.h"
 #include "WidgetSupport.h"
 #include "frames/BaseOptionFrame.h"
+#include "frames/OptionRowModel.h"
 #include "frames/OptionRowPainter.h"
 
 #include <QListView>
@@ -336,6 +337,45 @@ TEST_F(RowDrawingFrame, EachBoxShowsItsOwnRowInEveryStyle) {
                 EXPECT_EQ(Drawn[I], Lone[States[I]]) << "row " << I << " pass " << Pass;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A row that differs from the default copy carries a shape at its end, in the row's text colour, with the
+// default's state in its tooltip; the mark follows the check.
+TEST_F(RowDrawingFrame, RowsDifferentFromTheDefaultCopyCarryAMarkAtTheirEnd) {
+    Build();
+    OptionRowModel& Rows = Frame->Rows();
+    Rows.SetDefaults({false, true}); // Plain is on: it differs; Nested is as the copy has it; Other has none
+    SelectRow(Frame->Inside().List, 0);
+    QListView* List = Frame->Inside().List;
+    const QImage Image = List->viewport()->grab().toImage();
+    const QPalette& Palette = List->palette();
+    // The strongest ink inside the mark's place, measured against the row's background.
+    const auto Ink = [&](int Index, const QColor& Background) {
+        return BoxContrast(Image, DefaultMarkRect(Row(Index), Frame->Metrics()), Background);
+    };
+    EXPECT_GT(Ink(0, Palette.color(QPalette::Highlight)), 100) << "selected and different";
+    EXPECT_EQ(Ink(1, Palette.color(QPalette::Base)), 0) << "as the copy has it";
+    EXPECT_EQ(Ink(2, Palette.color(QPalette::Base)), 0) << "not in the copy";
+    EXPECT_EQ(Rows.index(0).data(Qt::ToolTipRole).toString(), "Default copy: off");
+    EXPECT_EQ(Rows.index(1).data(Qt::ToolTipRole).toString(), "");
+
+    Rows.setData(Rows.index(1), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_TRUE(Rows.index(1).data(OptionRowModel::FromDefaultRole).toBool());
+    EXPECT_EQ(Rows.index(1).data(Qt::ToolTipRole).toString(), "Default copy: on");
+    Rows.SetDefaults({});
+    EXPECT_FALSE(Rows.index(0).data(OptionRowModel::FromDefaultRole).toBool()) << "no copy, no mark";
+}
+
+// A fixed row keeps its reason and adds the default copy's state after it.
+TEST_F(RowDrawingFrame, AFixedRowTellsBothWhyAndTheDefault) {
+    Build({"Plain"});
+    Frame->Rows().SetDefaults({false});
+    EXPECT_EQ(Frame->Rows().index(0).data(Qt::ToolTipRole).toString(),
+              QString(OptionRowModel::FixedReason) + "\nDefault copy: off");
 }
 
 } // namespace
