@@ -1,6 +1,8 @@
 #include "app/MainForm.h"
 
 #include "app/DiskFollower.h"
+#include "app/ChangesView.h"
+#include "app/DefaultCopyRows.h"
 #include "app/FindBar.h"
 #include "app/OptionPages.h"
 #include "app/WindowAccessible.h"
@@ -171,8 +173,12 @@ void TfrmMain::CreateControls() {
     aUndo->setShortcut(QKeySequence::Undo);
     aRedo = new QAction("&Redo", this);
     aRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    aChanges = new QAction("&Changes", this);
+    aChanges->setShortcut(Qt::CTRL | Qt::Key_D);
+    aChanges->setToolTip(WithShortcut("Lists the changes not saved and the differences from the default copy",
+                                      aChanges->shortcut()));
     for (QAction* Action :
-         {aLoad, aSave, aRestore, aHelp, aReload, aFind, aFindNext, aFindPrevious, aUndo, aRedo})
+         {aLoad, aSave, aRestore, aHelp, aReload, aFind, aFindNext, aFindPrevious, aUndo, aRedo, aChanges})
         addAction(Action);
     connect(aLoad, &QAction::triggered, this, [this] { Guarded(this, [this] { LoadOptionsFile(); }); });
     connect(aSave, &QAction::triggered, this, [this] { Guarded(this, [this] { SaveOptionsFile(); }); });
@@ -184,6 +190,8 @@ void TfrmMain::CreateControls() {
     connect(aFindPrevious, &QAction::triggered, this, [this] { Guarded(this, [this] { FindPrevious(); }); });
     connect(aUndo, &QAction::triggered, this, [this] { Guarded(this, [this] { UndoStep(); }); });
     connect(aRedo, &QAction::triggered, this, [this] { Guarded(this, [this] { RedoStep(); }); });
+    connect(aChanges, &QAction::triggered, this,
+            [this] { Guarded(this, [this] { ChangesList()->Open(); }); });
     UpdateHistoryActions();
 
     const auto ActionButton = [this](QAction* Action) {
@@ -212,6 +220,7 @@ void TfrmMain::CreateControls() {
     FPages->SetHistoryActions(aUndo, aRedo);
     connect(FPages, &OptionPages::RowsEdited, this, &TfrmMain::RecordStep);
     FDisk = new DiskFollower(*this, FLayout, PageControl1);
+    FDefaults = new DefaultCopyRows(*FPages, *PageControl1, this);
     connect(PageControl1, &PageTabs::currentChanged, this, [this](int Index) {
         if (FSettingPage)
             return;
@@ -233,6 +242,8 @@ void TfrmMain::CreateControls() {
     Add(bHelp, QRect(8, 333, 75, 25), BottomLeft);
     bRestore = ActionButton(aRestore);
     Add(bRestore, QRect(89, 333, 75, 25), BottomLeft);
+    bChanges = ActionButton(aChanges);
+    Add(bChanges, QRect(170, 333, 75, 25), BottomLeft);
     bOK = ActionButton(aSave);
     bOK->setDefault(true);
     Add(bOK, QRect(462, 333, 75, 25), BottomRight);
@@ -254,7 +265,7 @@ FindBar* TfrmMain::Finder() {
 void TfrmMain::CreateFindBar() {
     // Between the left and right buttons, where the design leaves room.
     FindBar1 = new FindBar(this);
-    FLayout.Add(FindBar1, QRect(170, 333, 286, 25), AnchorLeft | AnchorRight | AnchorBottom);
+    FLayout.Add(FindBar1, QRect(251, 333, 205, 25), AnchorLeft | AnchorRight | AnchorBottom);
     connect(FindBar1, &FindBar::TextEdited, this, [this] { Guarded(this, [this] { FindFirst(); }); });
     connect(FindBar1, &FindBar::NextRequested, this, [this] { Guarded(this, [this] { FindNext(); }); });
     connect(FindBar1, &FindBar::PreviousRequested, this,
@@ -262,6 +273,19 @@ void TfrmMain::CreateFindBar() {
     connect(FindBar1, &FindBar::CloseRequested, this, [this] { CloseFind(); });
     FLayout.Apply(size());
     ApplyTabOrder();
+}
+
+ChangesView* TfrmMain::ChangesList() {
+    if (!FChangesView) {
+        FChangesView = new ChangesView(*FPages, *FDefaults, this);
+        connect(FChangesView, &ChangesView::GoToRow, this, [this](int Page, int Row) {
+            PageControl1->setCurrentIndex(Page);
+            if (TfmBaseOption* Frame = FrameOfPage(Page); Frame && Row < Frame->RowCount())
+                Frame->SelectRow(Row);
+            FocusShownPage();
+        });
+    }
+    return FChangesView;
 }
 
 void TfrmMain::ApplyTabOrder() {
@@ -273,7 +297,7 @@ void TfrmMain::ApplyTabOrder() {
         Order << Frame->Inside().List << Frame->Inside().Description;
     if (FindBar1)
         Order << FindBar1->eFind;
-    Order << bOK << bCancel << bHelp << eIncLocation << bLoadOptions << bRestore;
+    Order << bOK << bCancel << bHelp << eIncLocation << bLoadOptions << bRestore << bChanges;
     for (qsizetype I = 1; I < Order.size(); ++I)
         setTabOrder(Order[I - 1], Order[I]);
 }
@@ -463,6 +487,7 @@ void TfrmMain::ShowOptionPages() {
     FLoadedFile = IncLocation();
     FDisk->Follow(*FLoadedFile);
     BuildOptionPages();
+    FDefaults->Compare(FSession);
     FitTabCaptions();
     ShowFirstPage();
 }
@@ -518,6 +543,7 @@ void TfrmMain::ClearOptionPages() {
     FSettingPage = false;
     ShowEmptyHint();
     FFinder.Forget();
+    FDefaults->Forget();
     // The steps were made on rows that are gone.
     FHistory.Clear();
     UpdateHistoryActions();
@@ -602,6 +628,8 @@ void TfrmMain::SaveOptionsFile() {
     switch (Outcome.Result) {
     case SaveResult::Saved:
         FPages->RereadStoredStates(); // a page built later reads them then
+        // The first Save makes the default copy.
+        FDefaults->Compare(FSession);
         break;
     case SaveResult::Refused: {
         // Naming each row whose change the file cannot take.

@@ -15,6 +15,8 @@
 #include <vector>
 
 class DiskFollower;
+class ChangesView;
+class DefaultCopyRows;
 class FindBar;
 class OptionPages;
 class QAction;
@@ -145,6 +147,8 @@ private:
     void bCancelClick();
     // The find bar, made on first use.
     FindBar* Finder();
+    // The Changes view, made on first use.
+    ChangesView* ChangesList();
     void CreateFindBar();
     bool OpenStartFile();
     // Tells that the open file's path could not be remembered.
@@ -172,6 +176,7 @@ private:
     QPushButton* bRestore;
     QPushButton* bOK;
     QPushButton* bCancel;
+    QPushButton* bChanges;
     QAction* aLoad;
     QAction* aSave;
     QAction* aRestore;
@@ -182,7 +187,10 @@ private:
     QAction* aFindPrevious;
     QAction* aUndo;
     QAction* aRedo;
+    QAction* aChanges;
     FindBar* FindBar1 = nullptr; // see Finder
+    DefaultCopyRows* FDefaults;
+    ChangesView* FChangesView = nullptr; // see ChangesList
 
     OptionsSession FSession; // its path: the bytes behind the path field's text
     std::string FHelpFile;

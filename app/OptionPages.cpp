@@ -66,6 +66,7 @@ TfmBaseOption* OptionPages::Frame(int Index) {
                 ApplySplit(Other);
         });
     });
+    emit FrameMade(Index, *Frame);
     return Frame;
 }
 

@@ -52,6 +52,8 @@ signals:
     void UnsavedChanged(bool Unsaved);
     // The user changed the checks of these rows of a page in one step.
     void RowsEdited(int Page, const std::vector<int>& Rows);
+    // A page's frame was made, rows and all.
+    void FrameMade(int Page, TfmBaseOption& Frame);
 
 private:
     void ApplySplit(TfmBaseOption& Frame) const;

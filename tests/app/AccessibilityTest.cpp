@@ -243,6 +243,34 @@ TEST_F(Accessibility, TheReloadLineIsHeardWhenTheFileWasReadAgain) {
     EXPECT_EQ(Heard->Target->text(QAccessible::Name), ChangedOnDiskBar::ReloadedText);
 }
 
+// A row's description tells how it stands to the default copy, and a change of it is heard.
+TEST_F(Accessibility, TheDifferenceFromTheDefaultCopyIsInTheRowsDescription) {
+    const std::string Copy = ReadAll(FixturePath("SampleOptions.inc"));
+    const std::string Flipped = "{$define RoundToSixteen}";
+    WriteAll(Dir / "CorvalaOptions.def",
+             Copy.substr(0, Copy.find("{.$define RoundToSixteen}")) + Flipped +
+                 Copy.substr(Copy.find("{.$define RoundToSixteen}") + Flipped.size() + 1));
+    Window->ReloadFromDisk();
+    ASSERT_EQ(Row(1)->text(QAccessible::Name), "RoundToSixteen");
+    EXPECT_EQ(Row(1)->text(QAccessible::Description), "Default copy: on");
+    EXPECT_EQ(Row(0)->text(QAccessible::Description), "");
+    const auto DescriptionChanges = [this] {
+        std::vector<QAccessibleInterface*> Targets;
+        for (const Recorded& R : Log)
+            if (R.Type == QAccessible::DescriptionChanged)
+                Targets.push_back(R.Target);
+        return Targets;
+    };
+    for (const int Index : {1, 0}) {
+        SelectRow(Page(1).Inside().List, Index);
+        Log.clear();
+        QTest::keyClick(Page(1).Inside().List, Qt::Key_Space);
+        EXPECT_EQ(DescriptionChanges(), std::vector<QAccessibleInterface*>{Row(Index)}) << Index;
+    }
+    EXPECT_EQ(Row(1)->text(QAccessible::Description), "") << "now as the copy has it";
+    EXPECT_EQ(Row(0)->text(QAccessible::Description), "Default copy: on");
+}
+
 TEST_F(Accessibility, TheHiddenPageAndTheDisabledPathAreNotOffered) {
     QAccessibleInterface* Tabs = QAccessible::queryAccessibleInterface(Window->Inside().Pages->tabRow());
     std::vector<std::string> Names;

@@ -1,0 +1,178 @@
+#include "app/ChangesView.h"
+
+#include "app/DefaultCopyRows.h"
+#include "app/OptionPages.h"
+#include "frames/BaseOptionFrame.h"
+#include "frames/OptionRowModel.h"
+#include "platform/Dialogs.h"
+#include "platform/DisplayText.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ChangeRole = Qt::UserRole; // the index into the list of changes; none on a heading
+constexpr std::size_t MaxShownGroup = 1024;
+
+QString OnOff(bool State) {
+    return State ? "on" : "off";
+}
+
+QString ChangeText(const RowChange& Change) {
+    if (Change.What == RowChange::NotSaved)
+        return OnOff(Change.Back) + " -> " + OnOff(Change.Now);
+    return OnOff(Change.Now) + " (default copy: " + OnOff(Change.Back) + ")";
+}
+
+} // namespace
+
+std::vector<RowChange> ListChanges(const OptionPages& Pages, const DefaultCopyRows& Defaults) {
+    std::vector<RowChange> Changes;
+    const auto GroupOf = [&](int Page) {
+        return DisplayText(Pages.Groups()[static_cast<std::size_t>(Page) - 1], MaxShownGroup);
+    };
+    for (int Page = 1; Page <= static_cast<int>(Pages.Groups().size()); ++Page)
+        if (const TfmBaseOption* Frame = Pages.BuiltFrame(Page))
+            for (int Row = 0; Row < Frame->RowCount(); ++Row)
+                if (const TOptionItem& Item = Frame->Item(Row); Item.Modified())
+                    Changes.push_back({RowChange::NotSaved, Page, Row, GroupOf(Page),
+                                       OptionRowModel::ShownName(Item.Name), Item.Checked, Item.Stored});
+    for (const DefaultCopyRow& R : Defaults.Rows()) {
+        const int Page = static_cast<int>(R.GroupIndex) + 1;
+        const int Row = static_cast<int>(R.Row);
+        if (!R.Default || Page > static_cast<int>(Pages.Groups().size()))
+            continue;
+        // A page never built shows the file's state.
+        const TfmBaseOption* Frame = Pages.BuiltFrame(Page);
+        const bool Now = Frame && Row < Frame->RowCount() ? Frame->Item(Row).Checked : R.Current;
+        if (Now != *R.Default)
+            Changes.push_back({RowChange::FromDefault, Page, Row, GroupOf(Page),
+                               OptionRowModel::ShownName(R.Option.Name), Now, *R.Default});
+    }
+    return Changes;
+}
+
+ChangesView::ChangesView(OptionPages& Pages, DefaultCopyRows& Defaults, QWidget* Parent)
+    : QDialog(Parent), FPages(Pages), FDefaults(Defaults) {
+    setWindowTitle("Changes");
+    auto* Layout = new QVBoxLayout(this);
+    FList = new QTreeWidget(this);
+    FList->setColumnCount(3);
+    FList->setHeaderLabels({"Group", "Option", "Change"});
+    FList->setRootIsDecorated(false);
+    FList->setItemsExpandable(false);
+    FList->setAccessibleName("Changes");
+    FList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Layout->addWidget(FList);
+    auto* Buttons = new QDialogButtonBox(this);
+    FGoTo = Buttons->addButton("&Go to Row", QDialogButtonBox::ActionRole);
+    FGoTo->setToolTip("Shows the row on its page (Enter)");
+    FPutBack = Buttons->addButton("&Put Back", QDialogButtonBox::ActionRole);
+    FPutBack->setToolTip("Sets the row back to its saved state, or to the default copy's");
+    FClose = Buttons->addButton(QDialogButtonBox::Close);
+    Layout->addWidget(Buttons);
+    resize(520, 320);
+
+    connect(FGoTo, &QPushButton::clicked, this, [this] { Guarded(this, [this] { GoToSelected(); }); });
+    connect(FPutBack, &QPushButton::clicked, this, [this] { Guarded(this, [this] { PutBackSelected(); }); });
+    connect(FClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FList, &QTreeWidget::itemActivated, this, [this] { Guarded(this, [this] { GoToSelected(); }); });
+    connect(FList, &QTreeWidget::currentItemChanged, this, &ChangesView::UpdateButtons);
+    // The list follows the rows while it is open.
+    connect(&FPages, &OptionPages::UnsavedChanged, this, [this] {
+        if (isVisible())
+            Refresh();
+    });
+    connect(&FDefaults, &DefaultCopyRows::Compared, this, [this] {
+        if (isVisible())
+            Refresh();
+    });
+}
+
+void ChangesView::Open() {
+    Refresh();
+    show();
+    raise();
+    activateWindow();
+    FList->setFocus(Qt::OtherFocusReason);
+}
+
+void ChangesView::Refresh() {
+    // The same change stays selected where it still is.
+    const RowChange* Was = Selected();
+    const RowChange Kept = Was ? *Was : RowChange{RowChange::NotSaved, -1, -1, {}, {}, false, false};
+    FChanges = ListChanges(FPages, FDefaults);
+    FList->clear();
+    const auto Heading = [this](const QString& Text) {
+        auto* Item = new QTreeWidgetItem(FList, {Text});
+        Item->setFlags(Qt::ItemIsEnabled);
+        Item->setFirstColumnSpanned(true);
+        QFont Bold = Item->font(0);
+        Bold.setBold(true);
+        Item->setFont(0, Bold);
+    };
+    std::size_t NotSaved = 0;
+    for (const RowChange& Change : FChanges)
+        NotSaved += Change.What == RowChange::NotSaved ? 1 : 0;
+    const std::size_t FromDefault = FChanges.size() - NotSaved;
+    Heading(NotSaved ? QString("Not saved (%1)").arg(NotSaved) : QString("Not saved: none"));
+    QTreeWidgetItem* Current = nullptr;
+    for (std::size_t I = 0; I < FChanges.size(); ++I) {
+        const RowChange& Change = FChanges[I];
+        if (Change.What == RowChange::FromDefault && (I == 0 || FChanges[I - 1].What == RowChange::NotSaved))
+            Heading(QString("Different from the default copy (%1)").arg(FromDefault));
+        auto* Item = new QTreeWidgetItem(FList, {Change.Group, Change.Option, ChangeText(Change)});
+        Item->setData(0, ChangeRole, static_cast<qulonglong>(I));
+        if (Change.What == Kept.What && Change.Page == Kept.Page && Change.Row == Kept.Row)
+            Current = Item;
+    }
+    if (!FromDefault)
+        Heading(FDefaults.HasCopy() ? QString("Different from the default copy: none")
+                                    : QString("No default copy yet: the first Save makes it"));
+    if (!Current)
+        for (int I = 0; I < FList->topLevelItemCount() && !Current; ++I)
+            if (FList->topLevelItem(I)->data(0, ChangeRole).isValid())
+                Current = FList->topLevelItem(I);
+    if (Current)
+        FList->setCurrentItem(Current);
+    UpdateButtons();
+}
+
+const RowChange* ChangesView::Selected() const {
+    const QTreeWidgetItem* Item = FList->currentItem();
+    if (!Item || !Item->data(0, ChangeRole).isValid())
+        return nullptr;
+    const auto Index = Item->data(0, ChangeRole).toULongLong();
+    return Index < FChanges.size() ? &FChanges[Index] : nullptr;
+}
+
+void ChangesView::GoToSelected() {
+    const RowChange* Change = Selected();
+    if (!Change)
+        return;
+    const int Page = Change->Page;
+    const int Row = Change->Row;
+    accept();
+    emit GoToRow(Page, Row);
+}
+
+void ChangesView::PutBackSelected() {
+    const RowChange* Change = Selected();
+    if (!Change)
+        return;
+    const RowChange Taken = *Change; // the list is made anew as the row changes
+    // A page never built is made, so that the change is a step like any other.
+    if (TfmBaseOption* Frame = FPages.Frame(Taken.Page); Frame && Taken.Row < Frame->RowCount())
+        SetRowAsUser(*Frame, Taken.Row, Taken.Back);
+    Refresh();
+}
+
+void ChangesView::UpdateButtons() {
+    const bool Any = Selected() != nullptr;
+    FGoTo->setEnabled(Any);
+    FPutBack->setEnabled(Any);
+}

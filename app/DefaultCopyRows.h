@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/DefaultCopy.h"
+
+#include <QObject>
+#include <optional>
+#include <string>
+#include <vector>
+
+class OptionPages;
+class OptionsSession;
+class PageTabs;
+class QAction;
+class TfmBaseOption;
+
+// Sets a row's check as the user would: one step of the history, marks and all.
+void SetRowAsUser(TfmBaseOption& Frame, int Row, bool Checked);
+
+// The user's default copy beside the rows of the pages: each row that differs from it is marked, and
+// Reset to Default Copy in the row popup puts the selected row back to it.
+class DefaultCopyRows : public QObject {
+    Q_OBJECT
+
+public:
+    DefaultCopyRows(OptionPages& Pages, PageTabs& Tabs, QObject* Parent);
+
+    // Compares the session's file with the default copy beside it, when that is the user's own; without
+    // one no row is marked. The pages built so far are marked at once, the others when made.
+    void Compare(const OptionsSession& Session);
+    void Forget();
+    bool HasCopy() const { return FHasCopy; }
+    // The rows compared, group by group; a group is the page after it (group 0 is page 1).
+    const std::vector<DefaultCopyRow>& Rows() const { return FRows; }
+
+    // The popup item, for the selected row of the page shown.
+    QAction* ResetAction() const { return FReset; }
+    void ResetSelectedRow();
+
+signals:
+    // The default copy was read again, or is gone.
+    void Compared();
+
+private:
+    void Mark(int Page, TfmBaseOption& Frame) const;
+    // Whether the selected row of the page shown differs from the default copy.
+    bool SelectedRowDiffers() const;
+
+    OptionPages& FPages;
+    PageTabs& FTabs;
+    QAction* FReset;
+    bool FHasCopy = false;
+    std::vector<DefaultCopyRow> FRows;
+    std::vector<std::size_t> FGroupStarts; // where each group's rows begin in FRows, and the end
+};
