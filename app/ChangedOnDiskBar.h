@@ -26,8 +26,7 @@ class ChangedOnDiskBar : public QFrame {
 
 public:
     static constexpr const char* ReloadedText = "Reloaded: the file was changed by another program";
-    static constexpr const char* ChangedText =
-        "The options file was changed by another program, and your changes are not saved";
+    static constexpr const char* ChangedText = "Another program changed the file; your changes are not saved";
     static constexpr const char* GoneText = "The options file was removed or renamed by another program";
 
     enum class Showing { Nothing, Reloaded, Changed, Gone };
