@@ -60,6 +60,8 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
 
     reDescription = new QPlainTextEdit(Splitter1);
     reDescription->setReadOnly(true);
+    // A caret to read it by, line by line.
+    reDescription->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     reDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     reDescription->setTabChangesFocus(true);
 
@@ -286,6 +288,12 @@ void TfmBaseOption::PopupAtSelectedRow() {
         At = QPoint(CheckBoxRect(Rect, Item(Row).Nested, FMetrics).left(), Rect.bottom() + 1);
     }
     PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(At));
+    // Opened by a key, it starts on its first item, which is also what a screen reader hears.
+    for (QAction* Action : PopupMenu1->actions())
+        if (Action->isEnabled() && !Action->isSeparator()) {
+            PopupMenu1->setActiveAction(Action);
+            break;
+        }
 }
 
 void TfmBaseOption::ListBox1KeyPress(int Key) {

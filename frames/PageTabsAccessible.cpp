@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QStackedWidget>
 
 namespace {
 
@@ -114,8 +115,14 @@ private:
 };
 
 QAccessibleInterface* PageTabsFactory(const QString& ClassName, QObject* Object) {
-    if (ClassName == QLatin1String("PageTabRow") && Object && Object->isWidgetType())
+    if (!Object || !Object->isWidgetType())
+        return nullptr;
+    if (ClassName == QLatin1String("PageTabRow"))
         return new TabRowAccessible(static_cast<PageTabRow*>(Object));
+    // The pages' stack is only layout: as a layered pane a screen reader would name it on every arrival
+    // in a page.
+    if (ClassName == QLatin1String("QStackedWidget") && qobject_cast<PageTabs*>(Object->parent()))
+        return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Client);
     return nullptr;
 }
 
