@@ -1,5 +1,7 @@
 #include "app/FindBar.h"
 
+#include "frames/Announcement.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,7 +41,9 @@ FindBar::FindBar(QWidget* Parent) : QWidget(Parent) {
 
 void FindBar::Open() {
     show();
-    eFind->setFocus(Qt::ShortcutFocusReason);
+    // Focused first and selected after: a screen reader that hears of the selection before the focus
+    // takes the field as already announced and says nothing of it.
+    eFind->setFocus(Qt::OtherFocusReason);
     eFind->selectAll();
 }
 
@@ -49,7 +53,9 @@ QString FindBar::Text() const {
 
 void FindBar::SetStatus(const QString& Text, const QString& Found) {
     lStatus->setText(Text);
-    eFind->setAccessibleDescription(Found.isEmpty() ? Text : Found + ", " + Text);
+    const QString Heard = Found.isEmpty() ? Text : Found + ", " + Text;
+    eFind->setAccessibleDescription(Heard);
+    Announce(this, Heard);
 }
 
 bool FindBar::eventFilter(QObject* Watched, QEvent* Event) {

@@ -17,8 +17,8 @@ public:
     // Shows the bar with its text selected, so typing replaces it.
     void Open();
     QString Text() const;
-    // Found names the row a match selected: the field's description carries it, since the field keeps the
-    // focus and assistive technology would hear of the match no other way.
+    // Found names the row a match selected. The field keeps the focus, so the result is spoken as an
+    // announcement and kept in the field's description.
     void SetStatus(const QString& Text, const QString& Found = {});
 
     QLabel* lFind;

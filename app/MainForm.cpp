@@ -728,7 +728,8 @@ void TfrmMain::ShowFound(const FoundRow& Found, std::size_t Number, std::size_t 
         Frame->SelectRow(Found.Row);
         // The name as the list shows it.
         Row = OptionRowModel::ShownName(Frame->Item(Found.Row).Name) + ", " +
-              DisplayText(FPages->Groups()[static_cast<std::size_t>(Found.Page) - 1]);
+              DisplayText(FPages->Groups()[static_cast<std::size_t>(Found.Page) - 1]) +
+              (Frame->Item(Found.Row).Checked ? ", checked" : ", not checked");
     }
     Finder()->SetStatus(QString("%1 of %2").arg(Number).arg(Count), Row);
 }

@@ -1,6 +1,7 @@
 #include "frames/OptionListAccessible.h"
 
 #include "frames/AccessibleChildren.h"
+#include "frames/Announcement.h"
 #include "frames/OptionRowModel.h"
 
 #include <QAccessible>
@@ -28,7 +29,7 @@ public:
             return {};
         if (Kind == QAccessible::Name)
             return Index().data(Qt::DisplayRole).toString();
-        return Kind == QAccessible::Description ? Index().data(Qt::ToolTipRole).toString() : QString();
+        return Kind == QAccessible::Description ? OptionList::RowDescription(Index()) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
@@ -37,7 +38,9 @@ public:
         const QRect Row = FList->visualRect(Index());
         return QRect(FList->viewport()->mapToGlobal(Row.topLeft()), Row.size());
     }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    // A check box, not a checkable list item: the bridge drops the checkable flag, and screen readers
+    // speak the check state only of objects they know can have one.
+    QAccessible::Role role() const override { return QAccessible::CheckBox; }
     QAccessible::State state() const override {
         QAccessible::State State;
         if (!isValid())
@@ -137,28 +140,86 @@ void OptionList::currentChanged(const QModelIndex& Current, const QModelIndex& P
         QAbstractItemView::currentChanged(Current, Previous);
 }
 
+QString OptionList::RowDescription(const QModelIndex& Row) {
+    if (Row.data(OptionRowModel::FixedRole).toBool())
+        return Row.data(Qt::ToolTipRole).toString();
+    QStringList Parts;
+    if (Row.data(OptionRowModel::NestedRole).toBool())
+        Parts << "nested";
+    if (Row.data(OptionRowModel::ModifiedRole).toBool())
+        Parts << "not saved";
+    // How the row stands to the default copy, as its tooltip says it.
+    if (Row.data(OptionRowModel::FromDefaultRole).toBool())
+        Parts << Row.data(Qt::ToolTipRole).toString();
+    return Parts.join(", ");
+}
+
+void OptionList::focusInEvent(QFocusEvent* Event) {
+    QListView::focusInEvent(Event);
+    // The list's own focus event comes after this and names only the list; the current row follows it,
+    // so that arriving in the list says which option is at hand and its state.
+    QMetaObject::invokeMethod(
+        this, [this] { TellCurrentRow(); }, Qt::QueuedConnection);
+}
+
+void OptionList::TellCurrentRow() {
+    if (!QAccessible::isActive() || !hasFocus() || !currentIndex().isValid())
+        return;
+    QAccessibleEvent Event(this, QAccessible::Focus);
+    Event.setChild(currentIndex().row());
+    QAccessible::updateAccessibility(&Event);
+}
+
+void OptionList::rowsInserted(const QModelIndex& Parent, int Start, int End) {
+    QListView::rowsInserted(Parent, Start, End);
+    for (int Row = Start; Row <= End; ++Row) {
+        FToldDescriptions[Row] = RowDescription(model()->index(Row, 0, Parent));
+        TrackSaved(Row);
+    }
+}
+
+void OptionList::TrackSaved(int Row) {
+    if (model()->index(Row, 0).data(OptionRowModel::ModifiedRole).toBool())
+        FUnsavedRows.insert(Row);
+    else
+        FUnsavedRows.erase(Row);
+}
+
 void OptionList::dataChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight,
-                             const QList<int>& Roles) {
+                                 const QList<int>& Roles) {
     QListView::dataChanged(TopLeft, BottomRight, Roles);
-    const bool Checks = Roles.isEmpty() || Roles.contains(Qt::CheckStateRole);
-    // The description tells how the row stands to the default copy.
-    const bool Described = Roles.isEmpty() || Roles.contains(OptionRowModel::FromDefaultRole);
-    if (!QAccessible::isActive() || (!Checks && !Described))
+    const bool WasSaved = FUnsavedRows.empty();
+    for (int Row = TopLeft.row(); Row <= BottomRight.row(); ++Row)
+        TrackSaved(Row);
+    if (!QAccessible::isActive())
         return;
     QAccessibleInterface* List = QAccessible::queryAccessibleInterface(this);
     for (int Row = TopLeft.row(); List && Row <= BottomRight.row(); ++Row) {
         QAccessibleInterface* Item = List->child(Row);
         if (!Item)
             continue;
-        if (Checks) {
-            QAccessible::State Changed;
-            Changed.checked = true;
-            QAccessibleStateChangeEvent Event(Item, Changed);
-            QAccessible::updateAccessibility(&Event);
-        }
-        if (Described) {
+        const QString Description = Item->text(QAccessible::Description);
+        if (QString& Told = FToldDescriptions[Row]; Description != Told) {
+            Told = Description;
             QAccessibleEvent Event(Item, QAccessible::DescriptionChanged);
             QAccessible::updateAccessibility(&Event);
         }
+        if (!Roles.isEmpty() && !Roles.contains(Qt::CheckStateRole))
+            continue;
+        QAccessible::State Changed;
+        Changed.checked = true;
+        QAccessibleStateChangeEvent Event(Item, Changed);
+        QAccessible::updateAccessibility(&Event);
+    }
+    // The first change of a page is told at once, with the state it gave the row at hand: the tab's
+    // mark changes its name, but a screen reader follows only the name of what has the focus, and a
+    // second message would cut the first off.
+    if (WasSaved && !FUnsavedRows.empty()) {
+        const QModelIndex Current = currentIndex();
+        QString Text = accessibleName() + " not saved";
+        if (hasFocus() && Current.row() >= TopLeft.row() && Current.row() <= BottomRight.row())
+            Text = (Current.data(Qt::CheckStateRole).toInt() == Qt::Checked ? "checked, " : "not checked, ") +
+                   Text;
+        Announce(parentWidget(), Text);
     }
 }

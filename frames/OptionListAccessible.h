@@ -2,9 +2,12 @@
 
 #include <QListView>
 #include <functional>
+#include <map>
+#include <set>
 
-// The list of an option page. Assistive technology sees its rows as checkable items, hears every change
-// of a row's check, and ticks a row with its default action, through the frame's own toggle.
+// The list of an option page. Assistive technology sees its rows as check boxes, hears every change of a
+// row's check and of its description (nested, not saved, against the default copy), hears the current row on arriving in the list,
+// and ticks a row with its default action, through the frame's own toggle.
 class OptionList : public QListView {
     Q_OBJECT
 
@@ -17,8 +20,22 @@ public:
     }
     std::function<void(int Row)> Toggle;
 
+    // What a row's check box says besides its name and state.
+    static QString RowDescription(const QModelIndex& Row);
+
 protected:
     void dataChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight,
                      const QList<int>& Roles = QList<int>()) override;
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void rowsInserted(const QModelIndex& Parent, int Start, int End) override;
+
+private:
+    void TellCurrentRow();
+    void TrackSaved(int Row);
+
+    // The description each row last told of, so that only a change is told; rows are only appended.
+    std::map<int, QString> FToldDescriptions;
+    // The rows that differ from the file, for the moment the page as a whole stops being saved.
+    std::set<int> FUnsavedRows;
 };

@@ -9,6 +9,7 @@
 #   FILE    the options file to open (default: the tests' sample, copied)
 #   STEP    an xdotool key (Tab, space, ctrl+f, ...), "type:TEXT" to type, or "say:NOTE" to print a note;
 #           without steps, the walk below.
+# With ORCA_WALK_KEEP=DIR, Orca's debug output and the editor's are kept in DIR.
 # Needs: orca, speech-dispatcher, at-spi2-core, python3-pyatspi, xvfb, openbox, xdotool, dbus.
 set -u
 # Everything runs inside a session bus of its own.
@@ -26,15 +27,19 @@ fi
 [ "${1:-}" = "--" ] && shift
 steps=("$@")
 if [ ${#steps[@]} -eq 0 ]; then
-    steps=(Down space space Tab Down Down shift+Tab shift+Tab ctrl+f type:trace Return F3 type:zz Escape
-           Menu Escape ctrl+Tab space ctrl+s Return)
+    steps=(Down space space Down Tab Down Down shift+Tab shift+Tab ctrl+f type:trace Return F3 type:zz
+           Escape Menu Escape ctrl+Tab space Menu a ctrl+s Return)
 fi
 for tool in orca speech-dispatcher Xvfb openbox xdotool dbus-run-session; do
     command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+keep() {
+    [ -n "${ORCA_WALK_KEEP:-}" ] && mkdir -p "$ORCA_WALK_KEEP" && cp "$work"/*.out "$work"/*.log "$ORCA_WALK_KEEP"/
+    rm -rf "$work"
+}
+trap keep EXIT
 if [ -z "$file" ]; then
     file=$work/CorvalaOptions.inc
     cp "$here/../fixtures/SampleOptions.inc" "$file"

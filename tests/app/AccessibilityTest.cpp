@@ -77,13 +77,13 @@ protected:
     std::vector<Recorded> Log;
 };
 
-TEST_F(Accessibility, RowsAreCheckableItemsNamedAfterTheirOptions) {
+TEST_F(Accessibility, RowsAreCheckBoxesNamedAfterTheirOptions) {
     ASSERT_NE(List(), nullptr);
     EXPECT_EQ(List()->role(), QAccessible::List);
     ASSERT_EQ(List()->childCount(), Page(1).RowCount());
     for (int I = 0; I < Page(1).RowCount(); ++I) {
         QAccessibleInterface* R = Row(I);
-        EXPECT_EQ(R->role(), QAccessible::ListItem);
+        EXPECT_EQ(R->role(), QAccessible::CheckBox);
         EXPECT_EQ(R->text(QAccessible::Name).toStdString(), Page(1).Item(I).Name);
         EXPECT_TRUE(R->state().checkable);
         EXPECT_EQ(R->state().checked, Page(1).Item(I).Checked) << I;
@@ -220,7 +220,7 @@ TEST_F(Accessibility, FindTellsWhichRowItFoundWithoutTakingTheFocus) {
     QTest::keyClicks(Field, "tracecalls");
     EXPECT_TRUE(Field->hasFocus());
     QAccessibleInterface* Heard = QAccessible::queryAccessibleInterface(Field);
-    EXPECT_EQ(Heard->text(QAccessible::Description), "TraceCalls, Debugging, 1 of 1");
+    EXPECT_EQ(Heard->text(QAccessible::Description), "TraceCalls, Debugging, not checked, 1 of 1");
     EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [&](const Recorded& R) {
         return R.Type == QAccessible::DescriptionChanged && R.Target == Heard;
     }));

@@ -285,7 +285,7 @@ TEST_F(FrameTest, FixedRowsAreLeftAloneByEveryToggleAndSayWhy) {
         EXPECT_TRUE(Rows->flags(Rows->index(R, 0)) & Qt::ItemIsSelectable) << "its description is still read";
         // Heard as such, and offering no toggle to assistive technology.
         QAccessibleInterface* Heard = QAccessible::queryAccessibleInterface(Frame.Inside().List)->child(R);
-        EXPECT_EQ(Heard->text(QAccessible::Description), Rows->index(R, 0).data(Qt::ToolTipRole).toString());
+        EXPECT_EQ(Heard->text(QAccessible::Description).contains("cannot be changed"), Fixed) << R;
         EXPECT_EQ(Heard->state().readOnly, Fixed) << R;
         EXPECT_EQ(
             Heard->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()),
