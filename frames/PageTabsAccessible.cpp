@@ -2,6 +2,7 @@
 
 #include "frames/AccessibleChildren.h"
 #include "frames/PageTabRow.h"
+#include "frames/PageTabs.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

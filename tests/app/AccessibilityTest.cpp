@@ -267,8 +267,8 @@ TEST_F(Accessibility, TheDifferenceFromTheDefaultCopyIsInTheRowsDescription) {
         QTest::keyClick(Page(1).Inside().List, Qt::Key_Space);
         EXPECT_EQ(DescriptionChanges(), std::vector<QAccessibleInterface*>{Row(Index)}) << Index;
     }
-    EXPECT_EQ(Row(1)->text(QAccessible::Description), "") << "now as the copy has it";
-    EXPECT_EQ(Row(0)->text(QAccessible::Description), "Default copy: on");
+    EXPECT_EQ(Row(1)->text(QAccessible::Description), "not saved") << "now as the copy has it";
+    EXPECT_EQ(Row(0)->text(QAccessible::Description), "not saved, Default copy: on");
 }
 
 TEST_F(Accessibility, TheHiddenPageAndTheDisabledPathAreNotOffered) {
