@@ -1,0 +1,251 @@
+#include "platform/FileCopies.h"
+
+#include "model/Exception.h"
+#include "platform/FileFaults.h"
+#include "platform/FileLookup.h"
+#include "platform/PathParts.h"
+#include "platform/windows/Handles.h"
+#include "platform/windows/Reading.h"
+#include "platform/windows/Security.h"
+#include "platform/windows/Temporaries.h"
+#include "platform/windows/Utf16.h"
+
+#include <cerrno>
+#include <optional>
+
+using namespace files;
+
+namespace {
+
+// What stands at a name, the name itself looked at (a link is not followed).
+struct Entry {
+    bool Stands = false;
+    BY_HANDLE_FILE_INFORMATION Info{};
+    DWORD Type = FILE_TYPE_UNKNOWN;
+    std::string Owner;
+    bool Regular() const {
+        return Stands && Type == FILE_TYPE_DISK && !IsFolder(Info) && !IsReparsePoint(Info);
+    }
+};
+
+// False with errno when it cannot be told; nothing standing there is no failure.
+bool LookAt(const std::string& Path, Entry& Found) {
+    Found = {};
+    if (FaultAt(FileStep::Stat, Path))
+        return false;
+    if (DeviceName(Path)) {
+        Found.Stands = true;
+        Found.Type = FILE_TYPE_CHAR;
+        return true;
+    }
+    const Handle File(OpenEntry(Path, READ_CONTROL | FILE_READ_ATTRIBUTES, false));
+    if (!File.Valid())
+        return Missing(::GetLastError());
+    Found.Stands = true;
+    Found.Type = ::GetFileType(File.Get());
+    Found.Owner = OwnerOf(File.Get());
+    return InfoOf(File.Get(), Found.Info);
+}
+
+// Anyone who may link to a file could have given it a second name here, so only a file with one name and
+// an owner who could have made the copy counts as the user's.
+CopyStanding StandingOf(const Entry& Found, const std::string& FileOwner) {
+    if (!TrustedOwner(Found.Owner, FileOwner))
+        return CopyStanding::AnotherUsers;
+    return Found.Info.nNumberOfLinks == 1 ? CopyStanding::Own : CopyStanding::SecondName;
+}
+
+// The options file open (links followed), its status and owner; false with errno.
+bool LookAtOriginal(const std::string& Original, BY_HANDLE_FILE_INFORMATION& Info, std::string& Owner,
+                    std::string* Final = nullptr) {
+    if (FaultAt(FileStep::Stat, Original))
+        return false;
+    const Handle File(OpenEntry(Original, READ_CONTROL | FILE_READ_ATTRIBUTES, true));
+    if (!File.Valid() || !InfoOf(File.Get(), Info))
+        return false;
+    Owner = OwnerOf(File.Get());
+    if (Final)
+        *Final = FinalPathOf(File.Get());
+    return true;
+}
+
+// Bytes as a complete temporary file beside CopyPath, with the access rules of the file Original.
+ReplaceResult StageCopy(const std::string& CopyPath, const std::string& Bytes, const std::string& Original,
+                        std::string& Temp) {
+    const Handle From(OpenEntry(Original, GENERIC_READ, true));
+    BY_HANDLE_FILE_INFORMATION Info{};
+    if (!From.Valid() || !InfoOf(From.Get(), Info))
+        return {ReplaceStatus::CannotCreate, errno};
+    if (::GetFileType(From.Get()) != FILE_TYPE_DISK || IsFolder(Info))
+        return {ReplaceStatus::CannotCreate, EINVAL};
+    Handle File(CreateTemporary(CopyPath, Temp));
+    if (!File.Valid())
+        return {ReplaceStatus::CannotCreate, errno};
+    KeepAccessRules(From.Get(), File.Get());
+    ReplaceResult Result;
+    if (FaultAt(FileStep::Write, CopyPath) || !WriteAll(File.Get(), Bytes.data(), Bytes.size()))
+        Result = {ReplaceStatus::WriteFailed, errno};
+    else if (FaultAt(FileStep::Sync, CopyPath))
+        Result = {ReplaceStatus::WriteFailed, errno};
+    else if (!::FlushFileBuffers(File.Get()))
+        Result = {ReplaceStatus::WriteFailed, LastErrno()};
+    const bool Closed = File.Close();
+    if (Result && !Closed)
+        Result = {ReplaceStatus::WriteFailed, errno};
+    if (!Result)
+        ::DeleteFileW(ToUtf16(Temp).c_str());
+    return Result;
+}
+
+bool Move(const std::string& From, const std::string& To, DWORD Flags) {
+    return ::MoveFileExW(ToUtf16(From).c_str(), ToUtf16(To).c_str(), Flags) || (LastErrno(), false);
+}
+
+bool NameTaken() {
+    const DWORD Error = ::GetLastError();
+    return Error == ERROR_ALREADY_EXISTS || Error == ERROR_FILE_EXISTS;
+}
+
+} // namespace
+
+ReplaceResult WriteCopy(const std::string& CopyPath, const std::string& Bytes, const std::string& Original) {
+    if (CopyPath.empty())
+        return {ReplaceStatus::CannotCreate, ENOENT};
+    std::string Temp;
+    if (const ReplaceResult Staged = StageCopy(CopyPath, Bytes, Original, Temp); !Staged)
+        return Staged;
+    // A rename replaces the entry itself: a link there is never followed.
+    if (FaultAt(FileStep::Rename, CopyPath) ||
+        !Move(Temp, CopyPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const int Error = errno;
+        ::DeleteFileW(ToUtf16(Temp).c_str());
+        return {ReplaceStatus::CannotReplace, Error};
+    }
+    return {};
+}
+
+FirstCopyResult MakeFirstCopy(const std::string& CopyPath, const std::string& Bytes,
+                              const std::string& Original) {
+    const auto Failed = [](int Error) { return FirstCopyResult{FirstCopyStatus::Failed, Error}; };
+    const FirstCopyResult Kept{FirstCopyStatus::Kept, 0};
+    const FirstCopyResult Made{FirstCopyStatus::Made, 0};
+    if (CopyPath.empty())
+        return Failed(ENOENT);
+    if (SameName(CopyPath, Original))
+        return Kept;
+    BY_HANDLE_FILE_INFORMATION OriginalInfo{};
+    std::string OriginalOwner, OriginalFinal;
+    if (!LookAtOriginal(Original, OriginalInfo, OriginalOwner, &OriginalFinal))
+        return Failed(errno);
+    const std::string CopyFolderFinal = FileBehind(FolderOf(CopyPath));
+    // The options file may be a link to the copy path: then it is its own copy.
+    const bool CopyIsOriginal = SameName(OriginalFinal, InFolder(CopyFolderFinal, NameOf(CopyPath)));
+    // A regular file at the copy path is the copy unless it is the options file under a second name; one
+    // that cannot be the user's is still someone's file, and stays.
+    const auto Standing = [&](const Entry& Found) -> std::optional<FirstCopyResult> {
+        if (Found.Stands && IsFolder(Found.Info) && !IsReparsePoint(Found.Info))
+            return Failed(EISDIR);
+        if (!Found.Regular() || (!CopyIsOriginal && SameIdentity(Found.Info, OriginalInfo)))
+            return std::nullopt;
+        if (CopyIsOriginal || StandingOf(Found, OriginalOwner) == CopyStanding::Own)
+            return Kept;
+        return FirstCopyResult{FirstCopyStatus::Foreign, 0};
+    };
+    std::string Temp;
+    const auto Discard = [&](FirstCopyResult Result) {
+        if (!Temp.empty())
+            ::DeleteFileW(ToUtf16(Temp).c_str());
+        return Result;
+    };
+    for (int Attempt = 0; Attempt < 3; ++Attempt) {
+        Entry Found;
+        if (!LookAt(CopyPath, Found))
+            return Discard(Failed(errno));
+        if (Found.Stands) {
+            if (const std::optional<FirstCopyResult> Result = Standing(Found))
+                return Discard(*Result);
+        }
+        if (Temp.empty()) {
+            if (const ReplaceResult Staged = StageCopy(CopyPath, Bytes, Original, Temp); !Staged)
+                return Failed(Staged.Error);
+        }
+        if (FaultAt(FileStep::Rename, CopyPath))
+            return Discard(Failed(errno));
+        if (!Found.Stands) {
+            // Without REPLACE_EXISTING: a copy that came there meanwhile is never replaced.
+            if (Move(Temp, CopyPath, MOVEFILE_WRITE_THROUGH))
+                return Made;
+            if (!NameTaken())
+                return Discard(Failed(errno));
+            continue; // something came there meanwhile: look again
+        }
+        // No copy stands there (a link, a device, the options file's second name). Windows has no rename
+        // that swaps two names, so it is moved aside first and looked at again there: a copy that came in
+        // its place meanwhile goes back.
+        const std::string Aside = SpareName(CopyPath);
+        if (!Move(CopyPath, Aside, 0)) {
+            if (Missing(::GetLastError()))
+                continue;
+            return Discard(Failed(errno));
+        }
+        Entry Moved;
+        if (LookAt(Aside, Moved) && Moved.Stands) {
+            if (const std::optional<FirstCopyResult> Result = Standing(Moved)) {
+                Move(Aside, CopyPath, 0);
+                return Discard(*Result);
+            }
+        }
+        if (Move(Temp, CopyPath, MOVEFILE_WRITE_THROUGH)) {
+            RemoveEntry(Aside);
+            return Made;
+        }
+        const int Error = errno;
+        const bool Taken = NameTaken();
+        RemoveEntry(Aside);
+        if (!Taken)
+            return Discard(Failed(Error));
+    }
+    return Discard(Failed(EEXIST));
+}
+
+CopyStanding StandingOfCopy(const std::string& CopyPath, const std::string& Original) {
+    Entry Found;
+    if (!LookAt(CopyPath, Found) || !Found.Regular())
+        return CopyStanding::NoCopy;
+    BY_HANDLE_FILE_INFORMATION File{};
+    std::string Owner;
+    const bool Exists = LookAtOriginal(Original, File, Owner);
+    // A second name of the options file itself is just replaced.
+    if (Exists && SameIdentity(Found.Info, File))
+        return CopyStanding::NoCopy;
+    return StandingOf(Found, Owner);
+}
+
+bool ReadOwnCopy(const std::string& CopyPath, const std::string& Original, std::string& Bytes,
+                 unsigned& Mode) {
+    try {
+        BY_HANDLE_FILE_INFORMATION Info{};
+        const Handle File(OpenRegularFile(CopyPath, false, Info));
+        BY_HANDLE_FILE_INFORMATION OriginalInfo{};
+        std::string OriginalOwner;
+        LookAtOriginal(Original, OriginalInfo, OriginalOwner);
+        Entry Found;
+        Found.Stands = true;
+        Found.Info = Info;
+        Found.Owner = OwnerOf(File.Get());
+        if (StandingOf(Found, OriginalOwner) != CopyStanding::Own) {
+            errno = EPERM;
+            return false;
+        }
+        std::string Read;
+        if (!ReadAll(File.Get(), Read, SizeOf(Info)))
+            return false;
+        Bytes = std::move(Read);
+        Mode = (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+        return true;
+    } catch (const Exception&) {
+        if (errno == 0)
+            errno = EINVAL;
+        return false;
+    }
+}
