@@ -1,34 +1,35 @@
 #pragma once
 
-#include "app/AnchorLayout.h"
 #include "app/EditHistory.h"
-#include "app/RowFinder.h"
+#include "app/HelpViewer.h"
+#include "app/MainActions.h"
+#include "app/MainControls.h"
 #include "app/WindowPlacement.h"
 #include "frames/GuiTypes.h"
 #include "frames/PageTabs.h"
 #include "session/OptionsSession.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <optional>
 #include <string>
 #include <vector>
 
-class DiskFollower;
 class ChangesView;
 class DefaultCopyRows;
+class DiskFollower;
 class FindBar;
 class OptionPages;
+class PageFind;
 class QAction;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QProcess;
 class QPushButton;
 class TfmBaseOption;
 
-// The one window: the file row, one page per option group, and the file actions.
-class TfrmMain : public QDialog, public IOptionsHost {
+// The one window: the file row, one page per option group, and the file actions. It puts together its
+// controls, its actions, Find, the file drop, Help and its placement, and answers the pages as their host.
+class TfrmMain : public QDialog, public IOptionsHost, private MainControls {
     Q_OBJECT
 
 public:
@@ -91,7 +92,7 @@ public:
     std::string IncLocation() const;
     void SetIncLocation(const std::string& Path);
     const RawTextBuffer& Buffer() const { return FSession.Document().Buffer(); }
-    const std::string& HelpFile() const { return FHelpFile; }
+    const std::string& HelpFile() const { return Help.File(); }
 
     // The window's controls, for tests and tools that drive it as a user would.
     struct Probe {
@@ -114,9 +115,6 @@ public:
     };
     Probe Inside() const;
 
-    // Marker after the caption of a tab that holds unsaved rows.
-    static constexpr const char* UnsavedMarker = PageTabs::MarkText;
-
     void done(int Result) override;
 
 protected:
@@ -126,93 +124,52 @@ protected:
     void showEvent(QShowEvent* Event) override;
     bool event(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
-    void dragEnterEvent(QDragEnterEvent* Event) override;
-    void dropEvent(QDropEvent* Event) override;
 
 private:
-    void CreateControls();
+    // What the actions, the buttons, the pages and Find run.
+    void ConnectControls();
     void ApplyTabOrder();
-    void ShowEmptyHint();
     // The keys go to the shown page's list; with no page, to Load.
     void FocusShownPage();
     void FormCreate();
     // Widens the window until every tab caption shows whole, up to the screen's width.
     void FitTabCaptions();
-    // The smallest size holds for the whole window, its frame included.
-    void ApplyMinimumWindowSize();
     void ArrangeFileRow();
     void ReadLastPath();
     void PageControl1Change(int Index);
+    void aLoadExecute();
+    void aSaveExecute();
+    void aRestoreExecute();
     void bHelpClick();
     void bCancelClick();
-    // The find bar, made on first use.
-    FindBar* Finder();
     // The Changes view, made on first use.
     ChangesView* ChangesList();
-    void CreateFindBar();
     bool OpenStartFile();
     // Tells that the open file's path could not be remembered.
     void TellPathNotKept();
     // True when no row is changed, or the user agrees to drop the changes (No is the default answer).
     bool MayDropChanges(const QString& Question);
-    std::vector<FoundRow> FindMatches();
-    void FindStep(bool Forward);
-    void ShowFound(const FoundRow& Found, std::size_t Number, std::size_t Count);
+    void OpenDroppedFile(const std::string& File);
     void RecordStep(int Page, const std::vector<int>& Rows);
     void ShowStep(const EditStep& Step);
     void UpdateHistoryActions();
-    void RestorePlacement();
-    void RememberPlacement();
-    WindowPlacement CurrentPlacement() const;
 
-    QLabel* lOptionsFile;
-    QLineEdit* eIncLocation;
-    QPushButton* bLoadOptions;
-    PageTabs* PageControl1;
-    QWidget* TabSheet6;
-    QPlainTextEdit* mOptionsInc;
-    QLabel* lEmptyHint;
-    QPushButton* bHelp;
-    QPushButton* bRestore;
-    QPushButton* bOK;
-    QPushButton* bCancel;
-    QPushButton* bChanges;
-    QAction* aLoad;
-    QAction* aSave;
-    QAction* aRestore;
-    QAction* aHelp;
-    QAction* aReload;
-    QAction* aFind;
-    QAction* aFindNext;
-    QAction* aFindPrevious;
-    QAction* aUndo;
-    QAction* aRedo;
-    QAction* aChanges;
-    FindBar* FindBar1 = nullptr; // see Finder
-    DefaultCopyRows* FDefaults;
-    ChangesView* FChangesView = nullptr; // see ChangesList
-
+    MainActions Actions;
     OptionsSession FSession; // its path: the bytes behind the path field's text
-    std::string FHelpFile;
-    AnchorLayout FLayout;
-    QSize FMinimumWindow;
     std::optional<QString> FStartupError;
     std::optional<QString> FStartupNote; // an information message for when the window is shown
     bool FCentred = false;
     // Set while the code itself changes the page, so that the change handler stays out of it.
-    bool FSettingPage = false;
+    bool SettingPage = false;
     std::optional<std::string> FStartFile;
     OptionPages* FPages;
-    RowFinder FFinder;
-    DiskFollower* FDisk;              // the loaded file on disk
-    EditHistory FHistory;             // of the file as loaded; Save keeps it
-    WindowPlacement FStoredPlacement; // as read from the settings file
-    WindowPlacement FShownPlacement;  // as the window first appeared; a close that matches writes nothing
-    bool FPlacedByDesktop = false;
-    // The help's viewer while it is open, so that Help starts no second one.
-    QPointer<QProcess> FHelpViewer;
+    PageFind* Find;
+    DiskFollower* FDisk; // the loaded file on disk
+    DefaultCopyRows* FDefaults;
+    ChangesView* Changes = nullptr; // see ChangesList
+    HelpViewer Help{this};
+    WindowPlacer Placement{this};
+    EditHistory History; // of the file as loaded; Save keeps it
     // The file loaded last, while it is open: a file with no group gets a hint of its own.
-    std::optional<std::string> FLoadedFile;
-    // The size the captions last widened the window to: a size of the program's, not the user's.
-    std::optional<QSize> FFittedSize;
+    std::optional<std::string> LoadedFile;
 };

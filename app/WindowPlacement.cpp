@@ -1,7 +1,12 @@
 #include "app/WindowPlacement.h"
 
+#include "app/OptionPages.h"
 #include "platform/IniFile.h"
+#include "platform/Settings.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <charconv>
 
@@ -16,6 +21,13 @@ std::optional<int> ReadNumber(const IniFile& Settings, const char* Key, bool Pos
     if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || (Positive && Value <= 0))
         return std::nullopt;
     return Value;
+}
+
+QList<QRect> AvailableScreens() {
+    QList<QRect> Screens;
+    for (const QScreen* Screen : QGuiApplication::screens())
+        Screens << Screen->availableGeometry();
+    return Screens;
 }
 
 } // namespace
@@ -61,4 +73,95 @@ QRect KeepOnScreen(const QRect& Window, const QList<QRect>& Screens) {
         std::clamp(Placed.left(), Screen.left(), Screen.left() + Screen.width() - Placed.width()));
     Placed.moveTop(std::clamp(Placed.top(), Screen.top(), Screen.top() + Screen.height() - Placed.height()));
     return Placed;
+}
+
+WindowPlacement WindowPlacer::Current() const {
+    // The inside of the window, not its frame: the frame is the window manager's, and known only later.
+    const QRect Inside = Window->geometry();
+    return {Inside.x(), Inside.y(), Inside.width(), Inside.height(), Pages ? Pages->Split() : std::nullopt};
+}
+
+void WindowPlacer::Restore(OptionPages* SplitOf) {
+    Pages = SplitOf;
+    try {
+        Stored = ReadWindowPlacement(GetSettingsFileName());
+    } catch (const std::exception&) {
+        return; // the settings folder's trouble is told when the last path is read
+    }
+    Pages->SetSplit(Stored.Split);
+    if (HasStoredSize())
+        Window->resize(*Stored.Width, *Stored.Height);
+    if (!Stored.Left || !Stored.Top)
+        return;
+    Window->setGeometry(
+        KeepOnScreen(QRect(QPoint(*Stored.Left, *Stored.Top), Window->size()), AvailableScreens()));
+}
+
+void WindowPlacer::Widen(int Missing) {
+    int Width = Window->width() + Missing;
+    if (const QScreen* Screen = Window->screen())
+        Width = std::min(Width, Screen->availableGeometry().width() -
+                                    (Window->frameGeometry().width() - Window->width()));
+    if (Width > Window->width()) {
+        Window->resize(Width, Window->height());
+        FittedSize = Window->size();
+    }
+}
+
+void WindowPlacer::PlaceShown() {
+    WasShown = true;
+    // Again with the window frame, now that it is known: wholly on one screen, shrunk if it must be.
+    QRect Frame = Window->frameGeometry();
+    if (const QScreen* Screen = Window->screen();
+        Screen && !Window->parentWidget() && (!Stored.Left || !Stored.Top))
+        Frame.moveCenter(Screen->availableGeometry().center());
+    const QRect Placed = KeepOnScreen(Frame, AvailableScreens());
+    if (Placed.size() != Frame.size())
+        Window->resize(Window->size() - (Frame.size() - Placed.size()));
+    if (Placed.topLeft() != Window->frameGeometry().topLeft())
+        Window->move(Placed.topLeft());
+    Shown = Current();
+}
+
+void WindowPlacer::Activated() {
+    if (PlacedByDesktop || !WasShown)
+        return;
+    // Its place from here on is the one the user left alone.
+    PlacedByDesktop = true;
+    Shown.Left = Window->geometry().x();
+    Shown.Top = Window->geometry().y();
+}
+
+void WindowPlacer::Remember() {
+    if (!WasShown)
+        return; // nothing the user placed
+    const WindowPlacement Now = Current();
+    if (Now == Shown)
+        return;
+    // Keys that did not change since the window appeared are left as the file has them.
+    WindowPlacement Before = Stored;
+    const auto Keep = [](std::optional<int>& Kept, const std::optional<int>& Then,
+                         const std::optional<int>& Current) {
+        if (Then == Current && !Kept)
+            Kept = Current;
+    };
+    Keep(Before.Left, Shown.Left, Now.Left);
+    Keep(Before.Top, Shown.Top, Now.Top);
+    // The size as a pair: one without the other is no size. A width the captions alone needed is the
+    // program's, unless the user had a size of their own; the next start finds it again by itself.
+    const bool Resized = Now.Width != Shown.Width || Now.Height != Shown.Height;
+    const bool ByUser = FittedSize != Window->size() || HasStoredSize();
+    if (Resized && ByUser) {
+        Before.Width.reset();
+        Before.Height.reset();
+    } else {
+        Before.Width = Now.Width;
+        Before.Height = Now.Height;
+    }
+    Keep(Before.Split, Shown.Split, Now.Split);
+    try {
+        WriteWindowPlacement(GetSettingsFileName(), Now, Before);
+    } catch (const std::exception&) {
+        // Only the window's place is lost; the user's files are not touched by this.
+    }
 }

@@ -1,4 +1,4 @@
-#include "app/FindBar.h"
+#include "app/Find.h"
 #include "app/MainForm.h"
 #include "cli/OptionsCli.h"
 #include "generator/OptionsGenerator.h"
@@ -222,7 +222,7 @@ void BM_FindManyGroups(benchmark::State& State) {
     const ManyGroups Files = GenerateManyGroups(Groups);
     WindowOnFile On(Files.OptionsFile, Files.SettingsFile);
     On.Open();
-    On.Window->Inside().Find->eFind->setText(QString("Setting%1Too").arg(Groups - 1));
+    On.Window->Inside().Find->Inside().Field->setText(QString("Setting%1Too").arg(Groups - 1));
     for (auto _ : State) {
         State.PauseTiming();
         On.Window->ClearOptionPages();

@@ -1,5 +1,5 @@
 #include "AppSupport.h"
-#include "app/FindBar.h"
+#include "app/Find.h"
 
 #include <QAccessible>
 #include <QDBusArgument>
@@ -287,7 +287,7 @@ TEST_F(OnTheBus, ArrivingInTheListFocusesItsCurrentRowLast) {
         {"Esc from the find bar",
          [&] {
              Window->Inside().Find->Open();
-             QTest::keyClick(Window->Inside().Find->eFind, Qt::Key_Escape);
+             QTest::keyClick(Window->Inside().Find->Inside().Field, Qt::Key_Escape);
          }},
         {"Esc from the popup",
          [&] {
@@ -325,7 +325,7 @@ TEST_F(OnTheBus, FindTakesTheFocusBeforeItsTextAndAnnouncesEachResult) {
     Bus.Settle();
     Bus.Log.clear();
     QTest::keyClick(TabRow, Qt::Key_F, Qt::ControlModifier);
-    QLineEdit* Field = Window->Inside().Find->eFind;
+    QLineEdit* Field = Window->Inside().Find->Inside().Field;
     ASSERT_TRUE(Field->hasFocus());
     const QString FieldPath = Reader::PathOf(QAccessible::queryAccessibleInterface(Field));
     Bus.WaitFor([&](const Signal&) { return LastFocused() == FieldPath; });

@@ -1,6 +1,6 @@
 #include "AppSupport.h"
 #include "app/ChangedOnDiskBar.h"
-#include "app/FindBar.h"
+#include "app/Find.h"
 
 #include <QAccessible>
 #include <QFileSystemWatcher>
@@ -206,7 +206,7 @@ TEST_F(Accessibility, APageChangeOrClosingTheFindBarNamesNoButton) {
     }
     Window->Inside().Find->Open();
     Log.clear();
-    QTest::keyClick(Window->Inside().Find->eFind, Qt::Key_Escape);
+    QTest::keyClick(Window->Inside().Find->Inside().Field, Qt::Key_Escape);
     EXPECT_EQ(Focused(), std::vector<std::string>{ListHeard(2)});
 }
 
@@ -214,7 +214,7 @@ TEST_F(Accessibility, APageChangeOrClosingTheFindBarNamesNoButton) {
 TEST_F(Accessibility, FindTellsWhichRowItFoundWithoutTakingTheFocus) {
     QApplication::setActiveWindow(Window.get());
     Window->Inside().Find->Open();
-    QLineEdit* Field = Window->Inside().Find->eFind;
+    QLineEdit* Field = Window->Inside().Find->Inside().Field;
     ASSERT_TRUE(Field->hasFocus());
     Log.clear();
     QTest::keyClicks(Field, "tracecalls");

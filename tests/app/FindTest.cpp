@@ -1,6 +1,6 @@
 #include "AppSupport.h"
 
-#include "app/FindBar.h"
+#include "app/Find.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +17,7 @@ protected:
         const int Index = Window->Inside().Pages->currentIndex();
         return {Index, Page(Index).SelectedRow()};
     }
-    QString Status() const { return Window->Inside().Find->lStatus->text(); }
+    QString Status() const { return Window->Inside().Find->Inside().Status->text(); }
 };
 
 struct Key {
@@ -57,8 +57,8 @@ TEST_F(Find, TypingFindsTheFirstMatchAndF3EnterAndShiftF3CycleAcrossTabs) {
         Page(1).SelectRow(0);
         Press(Qt::Key_F, Qt::ControlModifier);
         ASSERT_TRUE(Window->Inside().Find->isVisible()) << Case.Label;
-        ASSERT_EQ(QApplication::focusWidget(), Window->Inside().Find->eFind) << Case.Label;
-        QTest::keyClicks(Window->Inside().Find->eFind, Case.Text); // replaces the selected old text
+        ASSERT_EQ(QApplication::focusWidget(), Window->Inside().Find->Inside().Field) << Case.Label;
+        QTest::keyClicks(Window->Inside().Find->Inside().Field, Case.Text); // replaces the selected old text
         std::vector<Place> Seen{Shown()};
         for (const Key& K : Case.Keys) {
             Press(K.Code, K.Modifiers);
@@ -66,7 +66,7 @@ TEST_F(Find, TypingFindsTheFirstMatchAndF3EnterAndShiftF3CycleAcrossTabs) {
         }
         EXPECT_EQ(Seen, Case.Expected) << Case.Label;
         EXPECT_EQ(Status(), Case.LastStatus) << Case.Label;
-        EXPECT_EQ(QApplication::focusWidget(), Window->Inside().Find->eFind) << Case.Label;
+        EXPECT_EQ(QApplication::focusWidget(), Window->Inside().Find->Inside().Field) << Case.Label;
     }
     // No case lands on page 4, and the search reads the document, not the pages.
     EXPECT_EQ(Window->BuiltFrameOfPage(4), nullptr);
@@ -86,10 +86,10 @@ TEST_F(Find, BarIsMadeWhenFirstAskedFor) {
         const FindBar* Bar = Window->findChild<FindBar*>();
         ASSERT_NE(Bar, nullptr);
         EXPECT_TRUE(Bar->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), Bar->eFind);
+        EXPECT_EQ(QApplication::focusWidget(), Bar->Inside().Field);
         EXPECT_GT(Bar->geometry().left(), Window->Inside().Restore->geometry().right());
         EXPECT_LT(Bar->geometry().right(), Window->Inside().Save->geometry().left());
-        EXPECT_EQ(Bar->eFind->nextInFocusChain(), static_cast<QWidget*>(Window->Inside().Save));
+        EXPECT_EQ(Bar->Inside().Field->nextInFocusChain(), static_cast<QWidget*>(Window->Inside().Save));
         Window.reset();
     }
     OpenFixture();
@@ -102,7 +102,7 @@ TEST_F(Find, EscClosesTheBarFirstLeavingTheFoundRowReadyForSpaceThenTheWindow) {
     OpenFixture();
     EXPECT_FALSE(Window->Inside().Find->isVisible()) << "hidden until asked for";
     Press(Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(Window->Inside().Find->eFind, "trace");
+    QTest::keyClicks(Window->Inside().Find->Inside().Field, "trace");
     ASSERT_EQ(Shown(), (Place{2, 2}));
     Press(Qt::Key_Escape);
     EXPECT_FALSE(Window->Inside().Find->isVisible());
@@ -114,7 +114,7 @@ TEST_F(Find, EscClosesTheBarFirstLeavingTheFoundRowReadyForSpaceThenTheWindow) {
     // Open again with the focus left in the list: Esc still closes the bar, not the window.
     Press(Qt::Key_F3);
     EXPECT_TRUE(Window->Inside().Find->isVisible());
-    EXPECT_EQ(Window->Inside().Find->eFind->text(), "trace");
+    EXPECT_EQ(Window->Inside().Find->Inside().Field->text(), "trace");
     Page(2).Inside().List->setFocus();
     Press(Qt::Key_Escape);
     EXPECT_FALSE(Window->Inside().Find->isVisible());
@@ -130,7 +130,7 @@ TEST_F(Find, F3WithNothingToFindOpensTheBarAndALoadStartsTheSearchAfresh) {
     Press(Qt::Key_F3);
     EXPECT_TRUE(Window->Inside().Find->isVisible());
     EXPECT_EQ(Shown(), (Place{1, 0}));
-    QTest::keyClicks(Window->Inside().Find->eFind, "Shared");
+    QTest::keyClicks(Window->Inside().Find->Inside().Field, "Shared");
     EXPECT_EQ(Shown(), (Place{5, 2}));
 
     // A file with other descriptions: the search reads them, not the old file's.

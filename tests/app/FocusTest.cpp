@@ -1,5 +1,5 @@
 #include "AppSupport.h"
-#include "app/FindBar.h"
+#include "app/Find.h"
 
 #include <QDropEvent>
 #include <QLineEdit>
@@ -136,7 +136,7 @@ TEST_F(Focus, PageChangesGoStraightFromListToList) {
 TEST_F(Focus, EscFromTheFindBarGoesBackWithoutPassingAButton) {
     OpenFixture();
     Press(Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(Window->Inside().Find->eFind, "tracecalls");
+    QTest::keyClicks(Window->Inside().Find->Inside().Field, "tracecalls");
     ASSERT_EQ(Window->Inside().Pages->currentIndex(), 2);
     FocusTrail Trail;
     Press(Qt::Key_Escape);
@@ -149,7 +149,7 @@ TEST_F(Focus, EscFromTheFindBarGoesBackWithoutPassingAButton) {
     Open();
     Activate();
     Press(Qt::Key_F, Qt::ControlModifier);
-    ASSERT_EQ(QApplication::focusWidget(), Window->Inside().Find->eFind);
+    ASSERT_EQ(QApplication::focusWidget(), Window->Inside().Find->Inside().Field);
     FocusTrail Empty;
     Press(Qt::Key_Escape);
     EXPECT_EQ(Empty.Taken, std::vector<QWidget*>{Window->Inside().Load}) << "never the hidden tab row";
