@@ -27,14 +27,18 @@ bool LockByte(HANDLE File) {
     return ::LockFileEx(File, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &At);
 }
 
-// The name goes at once, while still held, so that nobody locks a file about to go; where the system
-// cannot take a name away from an open file the lock file stays, empty, for the next save.
+// The name goes at once, while still held, so that nobody locks a file about to go. Where the system has
+// no such removal (before Windows 10 1709, FAT, wine) the name goes when the handle closes, and an open
+// meanwhile is refused and waits, as for any lock file on its way out.
 void RemoveWhileHeld(HANDLE File) {
     struct {
         DWORD Flags;
     } Disposition{0x1 | 0x2}; // FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS
-    ::SetFileInformationByHandle(File, static_cast<FILE_INFO_BY_HANDLE_CLASS>(21), &Disposition,
-                                 sizeof Disposition); // FileDispositionInfoEx
+    if (::SetFileInformationByHandle(File, static_cast<FILE_INFO_BY_HANDLE_CLASS>(21), &Disposition,
+                                     sizeof Disposition)) // FileDispositionInfoEx
+        return;
+    FILE_DISPOSITION_INFO OnClose{TRUE};
+    ::SetFileInformationByHandle(File, FileDispositionInfo, &OnClose, sizeof OnClose);
 }
 
 } // namespace
