@@ -17,10 +17,10 @@
 // A window over files in a fresh folder, with its own settings folder and scripted dialogs.
 class WindowTest : public testing::Test {
 protected:
-    void SetUp() override { ::setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1); }
+    void SetUp() override { SetSettingsHome(Dir / "config"); }
     void TearDown() override {
         Window.reset();
-        ::unsetenv("XDG_CONFIG_HOME");
+        ResetSettingsHome();
     }
 
     std::string SettingsFolder() const { return Dir / "config/Tarnwick/CorvalaGui/"; }

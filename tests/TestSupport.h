@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 inline std::string ReadAll(const std::filesystem::path& Path) {
     std::ifstream In(Path, std::ios::binary);
@@ -18,6 +22,58 @@ inline std::string ReadAll(const std::filesystem::path& Path) {
 inline void WriteAll(const std::filesystem::path& Path, const std::string& Bytes) {
     std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
     Out << Bytes;
+}
+
+// The process's environment, the same on both systems.
+inline void SetEnv(const char* Name, const std::string& Value) {
+#ifdef _WIN32
+    ::_putenv_s(Name, Value.c_str());
+#else
+    ::setenv(Name, Value.c_str(), 1);
+#endif
+}
+inline void UnsetEnv(const char* Name) {
+#ifdef _WIN32
+    ::_putenv_s(Name, ""); // an empty value removes it there
+#else
+    ::unsetenv(Name);
+#endif
+}
+
+// The variable the settings folder is found under: Windows' local application data, else the desktop's
+// configuration folder. Both end in Tarnwick/CorvalaGui/.
+#ifdef _WIN32
+inline constexpr const char* SettingsHomeVariable = "LOCALAPPDATA";
+#else
+inline constexpr const char* SettingsHomeVariable = "XDG_CONFIG_HOME";
+#endif
+inline void SetSettingsHome(const std::string& Folder) {
+    SetEnv(SettingsHomeVariable, Folder);
+}
+// Back to the value the test program started with: Windows sets one of its own.
+inline const bool StartSettingsHomeSet = std::getenv(SettingsHomeVariable) != nullptr;
+inline const std::string StartSettingsHome = StartSettingsHomeSet ? std::getenv(SettingsHomeVariable) : "";
+inline void ResetSettingsHome() {
+    if (StartSettingsHomeSet)
+        SetEnv(SettingsHomeVariable, StartSettingsHome);
+    else
+        UnsetEnv(SettingsHomeVariable);
+}
+
+// Root may give files away to other users.
+inline bool RunAsRoot() {
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() == 0;
+#endif
+}
+
+// Says which cases of a table a Windows run leaves out, and why, so that none goes missing unseen.
+inline void LeftOutOnWindows([[maybe_unused]] const char* Why) {
+#ifdef _WIN32
+    std::cout << "left out on Windows: " << Why << std::endl;
+#endif
 }
 
 inline std::string FixturePath(const std::string& Name) {

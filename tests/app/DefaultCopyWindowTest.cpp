@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -105,6 +107,7 @@ TEST_F(DefaultCopyWindow, RowsThatDifferFromTheirOwnDefaultCopyAreMarked) {
          false,
          [](const std::string& Def, const std::string& Copy) { WriteAll(Def, Copy); },
          {{1, 1}, {1, 3}, {3, 1}}},
+#ifndef _WIN32
         {"another user's",
          true,
          [](const std::string& Def, const std::string& Copy) {
@@ -119,10 +122,12 @@ TEST_F(DefaultCopyWindow, RowsThatDifferFromTheirOwnDefaultCopyAreMarked) {
              ASSERT_EQ(::symlink((Dir / "elsewhere.def").c_str(), Def.c_str()), 0);
          },
          {}},
+#endif
     };
+    LeftOutOnWindows("another user's copy and a link: owners by chown() and links by symlink() are POSIX");
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Label);
-        if (Case.NeedsRoot && ::geteuid() != 0)
+        if (Case.NeedsRoot && !RunAsRoot())
             continue; // only root can give a file to another user
         std::filesystem::remove(DefPath());
         Case.Plant(DefPath(), FlippedCopy());

@@ -9,7 +9,9 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -149,6 +151,10 @@ TEST_F(FileActions, LineBreaksFollowTheFileAndAMissingFinalBreakStaysMissing) {
 }
 
 TEST_F(FileActions, SaveKeepsPermissionBitsAndSymbolicLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "mode bits and symbolic links are POSIX; windows_file_tests keeps the access rules and a "
+                    "read-only attribute";
+#else
     OpenFixture();
     ::chmod(Path.c_str(), 0640);
     std::filesystem::create_directory(Dir / "links");
@@ -164,6 +170,7 @@ TEST_F(FileActions, SaveKeepsPermissionBitsAndSymbolicLinks) {
     struct stat Info {};
     ASSERT_EQ(::stat(Path.c_str(), &Info), 0);
     EXPECT_EQ(Info.st_mode & 07777, 0640u);
+#endif
 }
 
 TEST_F(FileActions, SaveAfterALoadThatDidNotReadTheFileIsRefused) {

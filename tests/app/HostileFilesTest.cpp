@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QPlainTextEdit>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -137,6 +139,9 @@ TEST_F(HostileFiles, FolderOrPathThroughAFile) {
 }
 
 TEST_F(HostileFiles, PipeChosenAtLoadIsRefusedWithoutWaiting) {
+#ifdef _WIN32
+    GTEST_SKIP() << "fifos are POSIX; windows_file_tests refuses Windows pipes and devices";
+#else
     Open();
     ASSERT_EQ(::mkfifo((Dir / "pipe.inc").c_str(), 0600), 0);
     Dialogs.OpenAnswers.push_back(QString::fromStdString(Dir / "pipe.inc"));
@@ -147,6 +152,7 @@ TEST_F(HostileFiles, PipeChosenAtLoadIsRefusedWithoutWaiting) {
                                                                "\". It is not a regular file but a pipe, "
                                                                "socket or device.")}));
     EXPECT_TRUE(TabCaptions().empty());
+#endif
 }
 
 TEST_F(HostileFiles, SettingsFileThatIsNoFileIsReportedAtStartUp) {

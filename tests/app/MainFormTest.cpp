@@ -13,11 +13,15 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
+#ifndef _WIN32
 #include <fcntl.h>
+#endif
 #include <functional>
 #include <optional>
 #include <set>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -273,6 +277,12 @@ TEST_F(WindowTest, EscapeClosesWithoutAQuestion) {
     EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.inc"), ReadAll(FixturePath("SampleOptions.inc")));
 }
 
+#ifdef _WIN32
+TEST(HelpViewer, HelpOpensTheCompiledHelpBesideTheProgramOrSaysWhereItIsMissing) {
+    GTEST_SKIP()
+        << "the fake viewer is a shell script named xdg-open on PATH; Windows opens help by its file type";
+}
+#else
 // What the program writes to its standard output and error goes to File while this lives.
 class TerminalCatcher {
 public:
@@ -386,6 +396,7 @@ TEST_F(HelpViewer, HelpOpensTheCompiledHelpBesideTheProgramOrSaysWhereItIsMissin
         EXPECT_TRUE(Dialogs.Log[I].Text.contains("viewer for .chm files, such as xchm"));
     }
 }
+#endif
 
 TEST(ErrorBox, DotIsAddedAfterCharactersThatSortAfterADot) {
     EXPECT_EQ(ErrorBoxText("Unable to create backup file"), "Unable to create backup file.");

@@ -10,7 +10,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -79,13 +81,16 @@ TEST_F(OpeningFiles, MissingFolderOrUnreadableArgumentIsReportedAndTheRemembered
              return D / "locked.inc";
          },
          "Cannot open file"},
+#ifndef _WIN32
         {"a pipe",
          [](const TempDir& D) {
              ::mkfifo((D / "pipe.inc").c_str(), 0600);
              return D / "pipe.inc";
          },
          "not a regular file but a pipe"},
+#endif
     };
+    LeftOutOnWindows("the pipe case: fifos are POSIX");
     for (const BadFile& Case : Cases) {
         StorePath(Remembered);
         Dialogs.Log.clear();

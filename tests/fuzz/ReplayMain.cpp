@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     for (const auto& Input : Inputs) {
         std::ifstream In(Input, std::ios::binary);
         const std::string Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-        std::printf("%s\n", Input.filename().c_str());
+        std::printf("%s\n", Input.filename().string().c_str());
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size());
     }
     return 0;

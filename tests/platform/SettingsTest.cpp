@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
 // Points the desktop's configuration folder at a fresh temporary folder for one test.
 class SettingsTest : public testing::Test {
 protected:
-    void SetUp() override { ::setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1); }
-    void TearDown() override { ::unsetenv("XDG_CONFIG_HOME"); }
+    void SetUp() override { SetSettingsHome(Dir / "config"); }
+    void TearDown() override { ResetSettingsHome(); }
 
     std::string SettingsFile() const { return Dir / "config/Tarnwick/CorvalaGui/options.ini"; }
 
@@ -46,6 +49,9 @@ TEST_F(SettingsTest, FolderErrors) {
 }
 
 TEST_F(SettingsTest, FolderPathIsKeptAsBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows paths are UTF-16, not bytes, and have no HOME to fall back on";
+#else
     const std::string Home = Dir / "caf\xe9 \xff";
     ::setenv("XDG_CONFIG_HOME", Home.c_str(), 1);
     EXPECT_EQ(GetSettingsFileName(), Home + "/Tarnwick/CorvalaGui/options.ini");
@@ -57,6 +63,7 @@ TEST_F(SettingsTest, FolderPathIsKeptAsBytes) {
     ::setenv("HOME", (Dir / "home").c_str(), 1);
     EXPECT_EQ(GetLocalSettingsFolder(), Dir / "home/.config/Tarnwick/CorvalaGui/");
     ::setenv("HOME", SavedHome.c_str(), 1);
+#endif
 }
 
 TEST_F(SettingsTest, SettingsFileThatIsNoRegularFileIsAnError) {
@@ -74,12 +81,16 @@ TEST_F(SettingsTest, SettingsFileThatIsNoRegularFileIsAnError) {
     };
     std::filesystem::create_directory(SettingsFile());
     Expect("folder");
+#ifdef _WIN32
+    std::cout << "pipe and link cases left out: no fifos on Windows, and links need a privilege there\n";
+#else
     ASSERT_EQ(::mkfifo(SettingsFile().c_str(), 0600), 0);
     Expect("pipe");
     // A link to a real settings file is the user's own arrangement.
     WriteAll(Dir / "elsewhere.ini", "[General]\npath=/x.inc\n");
     std::filesystem::create_symlink(Dir / "elsewhere.ini", SettingsFile());
     EXPECT_EQ(GetSettingsFileName(), SettingsFile());
+#endif
 }
 
 TEST_F(SettingsTest, NoGroupListWritesTheDefaultsInOrder) {

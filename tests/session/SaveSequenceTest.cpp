@@ -14,9 +14,15 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -83,11 +89,11 @@ std::map<std::string, std::string> FolderContents(const std::filesystem::path& F
 
 class SaveSequence : public testing::Test {
 protected:
-    void SetUp() override { ::setenv("XDG_CONFIG_HOME", (Config / "config").c_str(), 1); }
+    void SetUp() override { SetSettingsHome(Config / "config"); }
     void TearDown() override {
         SetFileFaultHook(nullptr);
         Prompts.OnShow = nullptr;
-        ::unsetenv("XDG_CONFIG_HOME");
+        ResetSettingsHome();
     }
     // Save to Path with TraceCalls ticked, as the window would; the failure's message, or "".
     std::string SaveTicked(const std::string& Path) {
@@ -371,7 +377,7 @@ TEST_F(SaveSequence, OutcomesOfOneSave) {
         EXPECT_EQ(Prompts.Log, WithDefaultCopyNamed(Case.Prompts, Here / "o.def"));
         std::string ExpectedError = Case.Error;
         for (const auto& [Name, Value] :
-             {std::pair<std::string, std::string>{"%path", Path}, {"%dir", Here.Path()}})
+             {std::pair<std::string, std::string>{"%path", Path}, {"%dir", Here.Path().string()}})
             for (std::size_t At; (At = ExpectedError.find(Name)) != std::string::npos;)
                 ExpectedError.replace(At, Name.size(), Value);
         EXPECT_EQ(Error, ExpectedError);
@@ -640,6 +646,9 @@ TEST_F(SaveSequence, AFileLeftHalfWrittenIsRefusedUntilPutRight) {
 // A Load that comes while another save writes the file in place waits for it, and then has the bytes that
 // save left, not the ones it caught half way.
 TEST_F(SaveSequence, ALoadDuringAnInPlaceWriteNeverHasItsHalfWayBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the writer is a forked process";
+#else
     TempDir Here;
     const std::string Path = Here / "o.inc";
     WriteAll(Path, Original);
@@ -663,6 +672,7 @@ TEST_F(SaveSequence, ALoadDuringAnInPlaceWriteNeverHasItsHalfWayBytes) {
     Session.Load(Path);
     ::waitpid(Writer, nullptr, 0);
     EXPECT_EQ(Document.LastKnownText(), Saved);
+#endif
 }
 
 // The lock is let go while a question is open; a save that wrote in place meanwhile and was cut short is
@@ -689,6 +699,9 @@ TEST_F(SaveSequence, AWriteCutShortWhileAQuestionIsOpenIsFound) {
 // A file standing where the default copy belongs that is no copy of the user's own is neither taken for
 // one nor replaced: Save goes on without one and says why, Restore refuses it and says why.
 TEST_F(SaveSequence, AFileOfSomeoneElsesAtTheDefaultCopyPathIsLeftAloneAndNamed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "hard links by link() and owners by chown(); windows_file_tests has the Windows cases";
+#else
     std::ifstream Setting("/proc/sys/fs/protected_hardlinks");
     int Protected = 0;
     Setting >> Protected;
@@ -755,11 +768,15 @@ TEST_F(SaveSequence, AFileOfSomeoneElsesAtTheDefaultCopyPathIsLeftAloneAndNamed)
         EXPECT_EQ(ReadAll(Path), Saved);
         EXPECT_EQ(ReadAll(Here / "o.bak"), Original);
     }
+#endif
 }
 
 // Whatever stands at the path instead of a file is named, and the document stays as it was, for the
 // window's load and for the tool's, which is given its groups.
 TEST_F(SaveSequence, LoadOfWhatIsNoFileSaysWhatItIsAndChangesNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the pipe is a POSIX fifo; windows_file_tests refuses Windows pipes and devices";
+#else
     TempDir Here;
     const std::string Loaded = Here / "a.inc";
     WriteAll(Loaded, Original);
@@ -800,6 +817,7 @@ TEST_F(SaveSequence, LoadOfWhatIsNoFileSaysWhatItIsAndChangesNothing) {
             EXPECT_EQ(Now, Groups);
         }
     }
+#endif
 }
 
 TEST_F(SaveSequence, TheLastPathIsRemembered) {

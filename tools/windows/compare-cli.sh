@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs the Linux tool and the Windows tool (under wine) through the same commands over copies of the test
+# fixture, as LF and as CR LF, and fails unless both print the same bytes, end with the same status and
+# leave the same files, byte for byte. Usage: compare-cli.sh LINUX-TOOL WINDOWS-TOOL.EXE [WINEPREFIX]
+set -uo pipefail
+Linux=$(realpath "$1")
+Windows=$(realpath "$2")
+WINEPREFIX=$(realpath "${3:-$(dirname "$Windows")/../wineprefix}")
+export WINEPREFIX WINEDEBUG=-all
+Fixture=$(cd "$(dirname "$0")/../../tests/fixtures" && pwd)/SampleOptions.inc
+Work=$(mktemp -d)
+trap 'rm -rf "$Work"' EXIT
+
+Steps=(
+    "list o.inc"
+    "list --json o.inc"
+    "get o.inc TraceCalls FillFreedBlocks"
+    "describe o.inc RoundToSixteenPages"
+    "--dry-run set o.inc TraceCalls=on"
+    "set o.inc TraceCalls=on FillFreedBlocks=off"
+    "enable o.inc RoundToSixteen"
+    "disable o.inc SeparateBookkeeping NoSuchOption"
+    "list --changed o.inc"
+    "reset o.inc TraceCalls"
+    "--dry-run restore o.inc"
+    "restore o.inc"
+    "get o.inc"
+)
+Failed=0
+for Breaks in lf crlf; do
+    for Side in linux windows; do
+        mkdir -p "$Work/$Breaks/$Side"
+        if [ $Breaks = crlf ]; then
+            sed 's/\r*$/\r/' "$Fixture" > "$Work/$Breaks/$Side/o.inc"
+        else
+            tr -d '\r' < "$Fixture" > "$Work/$Breaks/$Side/o.inc"
+        fi
+    done
+    for Step in "${Steps[@]}"; do
+        read -r -a Words <<<"$Step"
+        (cd "$Work/$Breaks/linux" && "$Linux" --no-settings "${Words[@]}" > ../linux.out 2>/dev/null; echo $? > ../linux.status)
+        (cd "$Work/$Breaks/windows" && /usr/lib/wine/wine64 "$Windows" --no-settings "${Words[@]}" > ../windows.out 2>/dev/null
+         echo $? > ../windows.status)
+        Same=yes
+        cmp -s "$Work/$Breaks/linux.out" "$Work/$Breaks/windows.out" || Same="no: standard output differs"
+        cmp -s "$Work/$Breaks/linux.status" "$Work/$Breaks/windows.status" ||
+            Same="no: status $(cat "$Work/$Breaks/linux.status") on Linux, $(cat "$Work/$Breaks/windows.status") on Windows"
+        diff -r "$Work/$Breaks/linux" "$Work/$Breaks/windows" > /dev/null || Same="no: the files differ"
+        echo "$Breaks: $Step: same: $Same"
+        if [ "$Same" != yes ]; then
+            Failed=1
+            diff <(od -c "$Work/$Breaks/linux.out") <(od -c "$Work/$Breaks/windows.out") | head -20
+            diff -r "$Work/$Breaks/linux" "$Work/$Breaks/windows" | head -20
+        fi
+    done
+done
+exit $Failed
