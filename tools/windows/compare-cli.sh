@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the Linux tool and the Windows tool (under wine) through the same commands over copies of the test
-# fixture, as LF and as CR LF, and fails unless both print the same bytes, end with the same status and
+# fixture, as LF and as CR LF, and fails unless both print the same lines, end with the same status and
 # leave the same files, byte for byte. Usage: compare-cli.sh LINUX-TOOL WINDOWS-TOOL.EXE [WINEPREFIX]
 set -uo pipefail
 Linux=$(realpath "$1")
@@ -42,6 +42,8 @@ for Breaks in lf crlf; do
         (cd "$Work/$Breaks/windows" && /usr/lib/wine/wine64 "$Windows" --no-settings "${Words[@]}" > ../windows.out 2>/dev/null
          echo $? > ../windows.status)
         Same=yes
+        # The Windows tool's standard output is in text mode, its lines end in CR LF; the files are bytes.
+        sed -i 's/\r$//' "$Work/$Breaks/windows.out"
         cmp -s "$Work/$Breaks/linux.out" "$Work/$Breaks/windows.out" || Same="no: standard output differs"
         cmp -s "$Work/$Breaks/linux.status" "$Work/$Breaks/windows.status" ||
             Same="no: status $(cat "$Work/$Breaks/linux.status") on Linux, $(cat "$Work/$Breaks/windows.status") on Windows"
