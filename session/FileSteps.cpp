@@ -7,7 +7,6 @@
 #include "platform/SaveLock.h"
 #include "platform/Settings.h"
 #include "session/FilePrompts.h"
-#include "session/OptionsSession.h"
 
 #include <cerrno>
 #include <cstring>
