@@ -2,7 +2,6 @@
 
 #include "frames/AccessibleChildren.h"
 #include "frames/PageTabRow.h"
-#include "frames/PageTabs.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -122,7 +121,7 @@ QAccessibleInterface* PageTabsFactory(const QString& ClassName, QObject* Object)
         return new TabRowAccessible(static_cast<PageTabRow*>(Object));
     // The pages' stack is only layout: as a layered pane a screen reader would name it on every arrival
     // in a page.
-    if (ClassName == QLatin1String("QStackedWidget") && qobject_cast<PageTabs*>(Object->parent()))
+    if (ClassName == QLatin1String("QStackedWidget") && Object->parent() && Object->parent()->inherits("PageTabs"))
         return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Client);
     return nullptr;
 }
