@@ -6,6 +6,7 @@
 #include "app/FileDrop.h"
 #include "app/Find.h"
 #include "app/OptionPages.h"
+#include "app/PageHistory.h"
 #include "app/WindowAccessible.h"
 #include "frames/BaseOptionFrame.h"
 #include "frames/DesignScale.h"
@@ -80,13 +81,15 @@ void TfrmMain::ConnectControls() {
     connect(Actions.ChangesAction, &QAction::triggered, this,
             [this] { Guarded(this, [this] { ChangesList()->Open(); }); });
     connect(bCancel, &QPushButton::clicked, this, [this] { Guarded(this, [this] { bCancelClick(); }); });
-    UpdateHistoryActions();
 
     FPages = new OptionPages(PageControl1, this);
     PageControl1->setPageMaker([this](int Index) { Guarded(this, [&] { FPages->Frame(Index); }); });
     connect(FPages, &OptionPages::UnsavedChanged, this, &TfrmMain::setWindowModified);
     FPages->SetHistoryActions(Actions.UndoAction, Actions.RedoAction);
-    connect(FPages, &OptionPages::RowsEdited, this, &TfrmMain::RecordStep);
+    History = std::make_unique<PageHistory>(PageControl1, FPages, Actions.UndoAction, Actions.RedoAction,
+                                            [this] { FocusShownPage(); });
+    connect(FPages, &OptionPages::RowsEdited, this,
+            [this](int Page, const std::vector<int>& Rows) { History->Record(Page, Rows); });
     FDisk = new DiskFollower(*this, Layout, PageControl1);
     FDefaults = new DefaultCopyRows(*FPages, *PageControl1, this);
     connect(PageControl1, &PageTabs::currentChanged, this, [this](int Index) {
@@ -320,9 +323,7 @@ void TfrmMain::ClearOptionPages() {
     ShowEmptyHint(LoadedFile);
     Find->Forget();
     FDefaults->Forget();
-    // The steps were made on rows that are gone.
-    History.Clear();
-    UpdateHistoryActions();
+    History->Clear();
 }
 
 void TfrmMain::PageControl1Change(int Index) {
@@ -501,50 +502,12 @@ void TfrmMain::CloseFind() {
     Find->Hide();
 }
 
-void TfrmMain::RecordStep(int Page, const std::vector<int>& Rows) {
-    const TfmBaseOption* Frame = BuiltFrameOfPage(Page);
-    if (!Frame)
-        return;
-    EditStep Step{Page - 1, {}};
-    for (int Row : Rows)
-        Step.Rows.push_back({Row, Frame->Item(Row).Checked});
-    History.Record(std::move(Step));
-    UpdateHistoryActions();
-}
-
 void TfrmMain::UndoStep() {
-    if (std::optional<EditStep> Step = History.Undo())
-        ShowStep(*Step);
-    UpdateHistoryActions();
+    History->Undo();
 }
 
 void TfrmMain::RedoStep() {
-    if (std::optional<EditStep> Step = History.Redo())
-        ShowStep(*Step);
-    UpdateHistoryActions();
-}
-
-void TfrmMain::ShowStep(const EditStep& Step) {
-    const int Page = Step.Group + 1;
-    if (Step.Rows.empty() || Page >= PageControl1->count())
-        return;
-    PageControl1->setCurrentIndex(Page);
-    TfmBaseOption* Frame = FrameOfPage(Page); // made again if it was never built or went
-    if (!Frame)
-        return;
-    std::vector<std::pair<int, bool>> Checks;
-    Checks.reserve(Step.Rows.size());
-    for (const EditStep::Row& Row : Step.Rows)
-        Checks.emplace_back(Row.Index, Row.Checked);
-    Frame->ApplyChecks(Checks);
-    if (Step.Rows.front().Index < Frame->RowCount())
-        Frame->SelectRow(Step.Rows.front().Index);
-    FocusShownPage();
-}
-
-void TfrmMain::UpdateHistoryActions() {
-    Actions.UndoAction->setEnabled(History.CanUndo());
-    Actions.RedoAction->setEnabled(History.CanRedo());
+    History->Redo();
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* Event) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/EditHistory.h"
 #include "app/HelpViewer.h"
 #include "app/MainActions.h"
 #include "app/MainControls.h"
@@ -10,6 +9,7 @@
 #include "session/OptionsSession.h"
 
 #include <QDialog>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@ class DiskFollower;
 class FindBar;
 class OptionPages;
 class PageFind;
+class PageHistory;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -28,7 +29,8 @@ class QPushButton;
 class TfmBaseOption;
 
 // The one window: the file row, one page per option group, and the file actions. It puts together its
-// controls, its actions, Find, the file drop, Help and its placement, and answers the pages as their host.
+// controls, its actions, Find, the file drop, Help, its placement and Undo, and answers the pages as their
+// host.
 class TfrmMain : public QDialog, public IOptionsHost, private MainControls {
     Q_OBJECT
 
@@ -150,9 +152,6 @@ private:
     // True when no row is changed, or the user agrees to drop the changes (No is the default answer).
     bool MayDropChanges(const QString& Question);
     void OpenDroppedFile(const std::string& File);
-    void RecordStep(int Page, const std::vector<int>& Rows);
-    void ShowStep(const EditStep& Step);
-    void UpdateHistoryActions();
 
     MainActions Actions;
     OptionsSession FSession; // its path: the bytes behind the path field's text
@@ -169,7 +168,7 @@ private:
     ChangesView* Changes = nullptr; // see ChangesList
     HelpViewer Help{this};
     WindowPlacer Placement{this};
-    EditHistory History; // of the file as loaded; Save keeps it
+    std::unique_ptr<PageHistory> History;
     // The file loaded last, while it is open: a file with no group gets a hint of its own.
     std::optional<std::string> LoadedFile;
 };
