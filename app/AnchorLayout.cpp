@@ -7,20 +7,20 @@
 #include <cstdlib>
 
 AnchorLayout::AnchorLayout(QSize DesignSize, double Scale)
-    : FScale(Scale), FDesignSize(ScaleSize(DesignSize, Scale)) {}
+    : ScaleFactor(Scale), ScaledDesignSize(ScaleSize(DesignSize, Scale)) {}
 
 int AnchorLayout::Scaled(int Pixels) const {
-    return ScaleLength(Pixels, FScale);
+    return ScaleLength(Pixels, ScaleFactor);
 }
 
 void AnchorLayout::Add(QWidget* Control, const QRect& Design, unsigned Anchors) {
-    const QRect At = ScaleRect(Design, FScale);
+    const QRect At = ScaleRect(Design, ScaleFactor);
     Control->setGeometry(At);
-    FEntries.push_back({Control, At, Anchors});
+    Entries.push_back({Control, At, Anchors});
 }
 
 QRect& AnchorLayout::Design(QWidget* Control) {
-    for (Entry& E : FEntries)
+    for (Entry& E : Entries)
         if (E.Control == Control)
             return E.Design;
     assert(!"control not in the layout");
@@ -28,9 +28,9 @@ QRect& AnchorLayout::Design(QWidget* Control) {
 }
 
 void AnchorLayout::Apply(QSize Size) const {
-    const int Dx = Size.width() - FDesignSize.width();
-    const int Dy = Size.height() - FDesignSize.height();
-    for (const Entry& E : FEntries) {
+    const int Dx = Size.width() - ScaledDesignSize.width();
+    const int Dy = Size.height() - ScaledDesignSize.height();
+    for (const Entry& E : Entries) {
         QRect R = E.Design;
         if (E.Anchors & AnchorRight)
             (E.Anchors & AnchorLeft) ? R.setWidth(R.width() + Dx) : R.moveLeft(R.left() + Dx);

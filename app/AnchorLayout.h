@@ -16,11 +16,11 @@ class AnchorLayout {
 public:
     explicit AnchorLayout(QSize DesignSize, double Scale = 1.0);
 
-    double Scale() const { return FScale; }
+    double Scale() const { return ScaleFactor; }
     // A design length at this layout's scale.
     int Scaled(int Pixels) const;
     // The design client size, scaled.
-    QSize DesignSize() const { return FDesignSize; }
+    QSize DesignSize() const { return ScaledDesignSize; }
     // Design is at the reference font; the control is placed at its scaled rectangle.
     void Add(QWidget* Control, const QRect& Design, unsigned Anchors);
     // The control's scaled design rectangle, to be changed before the next Apply. The control must have been
@@ -35,7 +35,7 @@ private:
         QRect Design;
         unsigned Anchors;
     };
-    double FScale;
-    QSize FDesignSize;
-    std::vector<Entry> FEntries;
+    double ScaleFactor;
+    QSize ScaledDesignSize;
+    std::vector<Entry> Entries;
 };

@@ -5,30 +5,30 @@
 void EditHistory::Record(EditStep Step) {
     if (Step.Rows.empty())
         return;
-    FDone.push_back(std::move(Step));
-    FUndone.clear();
+    Done.push_back(std::move(Step));
+    Undone.clear();
 }
 
 std::optional<EditStep> EditHistory::Undo() {
-    if (FDone.empty())
+    if (Done.empty())
         return std::nullopt;
-    FUndone.push_back(std::move(FDone.back()));
-    FDone.pop_back();
-    EditStep Before = FUndone.back();
+    Undone.push_back(std::move(Done.back()));
+    Done.pop_back();
+    EditStep Before = Undone.back();
     for (EditStep::Row& Row : Before.Rows)
         Row.Checked = !Row.Checked;
     return Before;
 }
 
 std::optional<EditStep> EditHistory::Redo() {
-    if (FUndone.empty())
+    if (Undone.empty())
         return std::nullopt;
-    FDone.push_back(std::move(FUndone.back()));
-    FUndone.pop_back();
-    return FDone.back();
+    Done.push_back(std::move(Undone.back()));
+    Undone.pop_back();
+    return Done.back();
 }
 
 void EditHistory::Clear() {
-    FDone.clear();
-    FUndone.clear();
+    Done.clear();
+    Undone.clear();
 }

@@ -23,11 +23,11 @@ public:
     std::optional<EditStep> Undo();
     // The step redone, with the checks it left.
     std::optional<EditStep> Redo();
-    bool CanUndo() const { return !FDone.empty(); }
-    bool CanRedo() const { return !FUndone.empty(); }
+    bool CanUndo() const { return !Done.empty(); }
+    bool CanRedo() const { return !Undone.empty(); }
     void Clear();
 
 private:
-    std::vector<EditStep> FDone;
-    std::vector<EditStep> FUndone;
+    std::vector<EditStep> Done;
+    std::vector<EditStep> Undone;
 };

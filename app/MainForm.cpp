@@ -140,7 +140,7 @@ void TfrmMain::ApplyTabOrder() {
 
 void TfrmMain::FormCreate() {
     // Shown once the window is: a box over a window not yet there stands at the screen's corner.
-    FStartupError = ErrorOf([this] {
+    StartupError = ErrorOf([this] {
         // The desktop's own interface font; the raw text keeps a fixed-pitch one.
         setFont(DesktopFont());
         Help.SetFile(ChangeFileExt(ApplicationFilePath(), ".chm"));
@@ -207,9 +207,9 @@ void TfrmMain::showEvent(QShowEvent* Event) {
     if (!Placement.HasStoredSize())
         FitTabCaptions(); // a size the user chose stays as it was
     Placement.PlaceShown();
-    if (FStartupError)
+    if (StartupError)
         QTimer::singleShot(0, this, [this] {
-            const QString Text = *std::exchange(FStartupError, std::nullopt);
+            const QString Text = *std::exchange(StartupError, std::nullopt);
             Guarded(this, [&] { AppDialogs().ApplicationErrorBox(this, Text); });
         });
     if (FStartupNote)

@@ -155,7 +155,7 @@ private:
 
     MainActions Actions;
     OptionsSession FSession; // its path: the bytes behind the path field's text
-    std::optional<QString> FStartupError;
+    std::optional<QString> StartupError;
     std::optional<QString> FStartupNote; // an information message for when the window is shown
     bool FCentred = false;
     // Set while the code itself changes the page, so that the change handler stays out of it.
