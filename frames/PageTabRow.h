@@ -1,16 +1,11 @@
 #pragma once
 
 #include "frames/TabList.h"
+#include "frames/TabScroll.h"
 
 #include <QStyleOptionTab>
 #include <QWidget>
 #include <vector>
-
-class QToolButton;
-
-// Widths for tabs that want Hint each but have Space in all: whole when they fit, else each gives up
-// an equal part, none below its Min. Hidden tabs have 0 for both.
-std::vector<int> ShareTabWidths(const std::vector<int>& Hint, const std::vector<int>& Min, int Space);
 
 // A painted row over a list of tabs that someone else keeps and changes: laid out in one pass over the
 // tabs when they, the font or the width change; painted and hit-tested only where it is in sight. It
@@ -72,6 +67,8 @@ private:
     void MakeVisible(int Index);
     // An arrow button's step: the next tab cut off or out of sight on that side is brought in.
     void ScrollStep(bool Forward);
+    // Where the style puts a scrolling row's part.
+    QRect StylePart(QStyle::SubElement Part) const;
     void UpdateArrows();
     // A style's part of the row, from the row's start as if it ran left to right.
     QRect Logical(QStyle::SubElement Part) const;
@@ -98,17 +95,8 @@ private:
     mutable Qt::TextElideMode FElide = Qt::ElideNone; // how far the style's tab bar shortens captions
     // Where they are, kept until the width changes too.
     mutable bool FLayoutDirty = true;
-    mutable std::vector<long long> FLefts;
-    mutable std::vector<int> FWidths;
-    mutable long long FTotalWidth = 0;
-    // Whether the tabs scroll; if so, from the row's start: where the arrows begin, and the room a tear
-    // takes before a tab that is not the first.
-    mutable bool FScrolls = false;
-    mutable int FTrail = 0;
-    mutable int FLead = 0;
-    QToolButton* FToStart; // toward the first tab
-    QToolButton* FToEnd;
-    long long FScroll = 0; // pixels of the row left of sight, when the tabs cannot all fit
+    mutable TabStrip FStrip;
+    ScrollArrows FArrows;
     int FHover = -1;
     QPoint FWheel;
 };

@@ -1,6 +1,7 @@
 #include "frames/PageTabs.h"
 #include "WidgetSupport.h"
 #include "frames/PageTabRow.h"
+#include "frames/TabWidths.h"
 
 #include <QAccessible>
 #include <QImage>
