@@ -10,12 +10,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -149,16 +147,6 @@ void TfmBaseOption::AddOptionRow(const std::string& Name, bool Nested) {
     FRows->Append(Name, Checked, Nested, Options && !Options->CanSetOptionState(Name, Nested));
 }
 
-void TfmBaseOption::SaveOptions() {
-    IOptionsHost* Options = OptionsHost();
-    if (!Options)
-        return;
-    for (int Row = 0; Row < RowCount(); ++Row) {
-        const TOptionItem& Option = Item(Row);
-        Options->SetOptionState(Option.Name, Option.Checked, Option.Nested);
-    }
-}
-
 int TfmBaseOption::RowCount() const {
     return FRows->Count();
 }
@@ -278,62 +266,6 @@ void TfmBaseOption::changeEvent(QEvent* Event) {
         UpdateMetrics();
 }
 
-void TfmBaseOption::PopupAtSelectedRow() {
-    if (PopupMenu1->isVisible())
-        return; // the desktop may report the same key once more as a context menu request
-    const int Row = ListBox1->currentIndex().row();
-    QPoint At;
-    if (Row >= 0) {
-        const QRect Rect = RowRect(Row);
-        At = QPoint(CheckBoxRect(Rect, Item(Row).Nested, FMetrics).left(), Rect.bottom() + 1);
-    }
-    PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(At));
-    // Opened by a key, it starts on its first item, which is also what a screen reader hears.
-    for (QAction* Action : PopupMenu1->actions())
-        if (Action->isEnabled() && !Action->isSeparator()) {
-            PopupMenu1->setActiveAction(Action);
-            break;
-        }
-}
-
-void TfmBaseOption::ListBox1KeyPress(int Key) {
-    const int Row = SelectedRow();
-    if (Key != Qt::Key_Space || Row < 0)
-        return;
-    SetChecked(Row, !Item(Row).Checked);
-    RedrawList();
-}
-
-int TfmBaseOption::RowAt(int X, int Y) const {
-    return ListBox1->indexAt(QPoint(X, Y)).row();
-}
-
-QRect TfmBaseOption::RowRect(int Row) const {
-    return ListBox1->visualRect(FRows->index(Row));
-}
-
-void TfmBaseOption::ListBox1MouseDown(Qt::MouseButton Button, int X, int Y) {
-    if (Button != Qt::LeftButton)
-        return;
-    DownIndex = RowAt(X, Y);
-    if (DownIndex < 0)
-        return;
-    DownInBox = InCheckBoxZone(RowRect(DownIndex), Item(DownIndex).Nested, X, Y, FMetrics);
-    if (!DownInBox)
-        DownIndex = -1;
-}
-
-void TfmBaseOption::ListBox1MouseUp(Qt::MouseButton Button, int X, int Y) {
-    if (Button != Qt::LeftButton || DownIndex < 0)
-        return;
-    const int Row = DownIndex;
-    DownIndex = -1; // a later release without a new press toggles nothing
-    if (RowAt(X, Y) == Row) {
-        SetChecked(Row, !Item(Row).Checked);
-        RedrawList();
-    }
-}
-
 void TfmBaseOption::aToggleSelectionExecute() {
     ChangeRows([this] {
         for (int Row = 0; Row < RowCount(); ++Row)
@@ -357,34 +289,6 @@ void TfmBaseOption::SetAllChecked(bool Value) {
     RedrawList();
 }
 
-void TfmBaseOption::ListBox1MouseMove(int X, int Y) {
-    if (!ThemesEnabled())
-        return;
-    const int Row = RowAt(X, Y);
-    if (Row < 0) {
-        FHover.HotIndex = -1;
-        SetHot(false);
-        return;
-    }
-    const bool Inside = InHotZone(RowRect(Row), Item(Row).Nested, X, Y, FMetrics);
-    FHover.HotIndex = Inside ? Row : -1;
-    SetHot(Inside);
-}
-
-void TfmBaseOption::ListBox1MouseLeave() {
-    if (!ThemesEnabled())
-        return;
-    FHover.HotIndex = -1;
-    SetHot(false);
-}
-
-void TfmBaseOption::SetHot(bool Value) {
-    if (Value == FHover.Hot)
-        return;
-    FHover.Hot = Value;
-    RedrawList();
-}
-
 int TfmBaseOption::ThemedStateOf(int Index) const {
     return FDelegate->ThemedStateOf(FRows->index(Index));
 }
@@ -396,51 +300,4 @@ void TfmBaseOption::ListBox1DrawItem(QPainter& Painter, int Index, const QRect& 
 TfmBaseOption::Probe TfmBaseOption::Inside() const {
     return {ListBox1, reDescription, PopupMenu1, aToggleSelection,           aCheckAll, aCheckNone, FUndo,
             FRedo,    Splitter1,     FHover,     FDelegate->HasCheckBitmap()};
-}
-
-bool TfmBaseOption::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == ListBox1->viewport()) {
-        switch (Event->type()) {
-        // Qt reports the second press of a quick pair as a double click; it is a press like any other,
-        // so that each click of the pair toggles.
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            const auto* Mouse = static_cast<QMouseEvent*>(Event);
-            const QPoint At = Mouse->position().toPoint();
-            Guarded(this, [&] { ListBox1MouseDown(Mouse->button(), At.x(), At.y()); });
-            break;
-        }
-        case QEvent::MouseButtonRelease: {
-            const auto* Mouse = static_cast<QMouseEvent*>(Event);
-            const QPoint At = Mouse->position().toPoint();
-            Guarded(this, [&] { ListBox1MouseUp(Mouse->button(), At.x(), At.y()); });
-            break;
-        }
-        case QEvent::MouseMove: {
-            const QPoint At = static_cast<QMouseEvent*>(Event)->position().toPoint();
-            Guarded(this, [&] { ListBox1MouseMove(At.x(), At.y()); });
-            break;
-        }
-        case QEvent::Leave:
-            Guarded(this, [&] { ListBox1MouseLeave(); });
-            break;
-        default:
-            break;
-        }
-    } else if (Watched == ListBox1 && Event->type() == QEvent::ContextMenu &&
-               static_cast<QContextMenuEvent*>(Event)->reason() == QContextMenuEvent::Keyboard) {
-        // The list would open it at the middle of the row; keyboard requests go to one place.
-        PopupAtSelectedRow();
-        return true;
-    } else if (Watched == ListBox1 && Event->type() == QEvent::KeyPress) {
-        const auto* Press = static_cast<QKeyEvent*>(Event);
-        const int Key = Press->key();
-        // The menu key and Shift+F10 open the popup at the selected row, whatever the desktop makes of them.
-        if (Key == Qt::Key_Menu || (Key == Qt::Key_F10 && Press->modifiers() == Qt::ShiftModifier)) {
-            PopupAtSelectedRow();
-            return true;
-        }
-        Guarded(this, [&] { ListBox1KeyPress(Key); }); // not consumed: the list still gets the key
-    }
-    return QFrame::eventFilter(Watched, Event);
 }

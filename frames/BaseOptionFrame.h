@@ -32,7 +32,6 @@ public:
     void SetGroupName(std::string Value) { FGroupName = std::move(Value); }
     // The host outlives the page; nullptr for none.
     void SetHost(IOptionsHost* Value);
-    void SaveOptions();
     void LoadOptions(const TOptionList& Options);
     void SelectFirstOption();
 

@@ -62,13 +62,12 @@ TEST_F(FrameTest, SetHostFillsRowsOnceInHostOrder) {
     EXPECT_EQ(Frame.SelectedRow(), -1);
 }
 
-TEST_F(FrameTest, NoHostGivesNoRowsAndWritesNothing) {
+TEST_F(FrameTest, NoHostGivesNoRowsAndNoDescription) {
     Frame.SetHost(nullptr);
     EXPECT_EQ(Frame.RowCount(), 0);
     Frame.LoadOptions({{"Loose", 1}});
     ASSERT_EQ(Frame.RowCount(), 1);
     EXPECT_FALSE(Frame.Item(0).Checked);
-    Frame.SaveOptions();
     Frame.SelectFirstOption();
     EXPECT_TRUE(Frame.Inside().Description->toPlainText().isEmpty());
 }
@@ -223,16 +222,6 @@ TEST_F(FrameTest, MenuKeyOpensThePopup) {
     QApplication::sendEvent(Frame.Inside().List, &Event);
     EXPECT_TRUE(Frame.Inside().Menu->isVisible());
     Frame.Inside().Menu->hide();
-}
-
-TEST_F(FrameTest, SaveSendsEveryRowInOrder) {
-    Attach();
-    Host.Calls.clear();
-    Frame.SaveOptions();
-    EXPECT_EQ(Host.Calls,
-              (std::vector<std::string>{"SetOptionState First on", "SetOptionState Second off nested",
-                                        "SetOptionState Third on", "SetOptionState Fourth off",
-                                        "SetOptionState Fifth off"}));
 }
 
 } // namespace
