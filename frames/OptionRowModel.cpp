@@ -12,7 +12,7 @@ QString OptionRowModel::ShownName(const std::string& Name) {
 void OptionRowModel::Append(const std::string& Name, bool Checked, bool Nested, bool Fixed) {
     const int At = Count();
     beginInsertRows(QModelIndex(), At, At);
-    FRows.push_back({TOptionItem(Name, Checked, Nested), ShownName(Name), Fixed, std::nullopt});
+    FRows.push_back({TOptionItem(Name, Checked, Nested), ShownOptionName(Name), Fixed, std::nullopt});
     endInsertRows();
 }
 
@@ -23,8 +23,8 @@ void OptionRowModel::Append(const std::vector<NewRow>& Rows) {
     beginInsertRows(QModelIndex(), At, At + static_cast<int>(Rows.size()) - 1);
     FRows.reserve(FRows.size() + Rows.size());
     for (const NewRow& New : Rows)
-        FRows.push_back(
-            {TOptionItem(*New.Name, New.Checked, New.Nested), ShownName(*New.Name), New.Fixed, std::nullopt});
+        FRows.push_back({TOptionItem(*New.Name, New.Checked, New.Nested), ShownOptionName(*New.Name),
+                         New.Fixed, std::nullopt});
     endInsertRows();
 }
 
