@@ -192,40 +192,55 @@ TEST_F(FileActions, SaveAfterALoadThatDidNotReadTheFileIsRefused) {
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"CorvalaOptions.inc", "config", "other.inc"}));
 }
 
-TEST_F(FileActions, RestoreAnsweredNoDoesNothing) {
+// Restore asks first; only Yes with a default copy there puts it back, and then the program closes.
+struct RestoreCase {
+    const char* Label;
+    bool DefaultCopy; // "default" stands at the default copy's path
+    bool Yes;
+    bool PutBack;                   // the file is the default copy's bytes and the window is gone
+    std::vector<std::string> Shown; // the kinds of box, in order
+    bool Fails;                     // the last box says the default copy could not be read
+};
+CORVALA_PRINT_LABEL(RestoreCase)
+
+class RestoreAnswers : public FileActions, public testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(RestoreAnswers, LeaveTheFileAndTheWindowAsTheAnswerSays) {
+    const RestoreCase& Case = GetParam();
     OpenFixture();
-    WriteAll(Dir / "CorvalaOptions.def", "default");
+    if (Case.DefaultCopy)
+        WriteAll(Dir / "CorvalaOptions.def", "default");
+    Dialogs.YesNoAnswers = {Case.Yes};
     Window->Inside().RestoreAction->trigger();
-    EXPECT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Warning"}));
+    EXPECT_EQ(Dialogs.Kinds(), Case.Shown);
+    ASSERT_FALSE(Dialogs.Log.empty());
     EXPECT_EQ(Dialogs.Log[0].Text, "Are you sure you want to restore your default options file?\r\n\r\nThe "
                                    "application will automatically shutdown if you do");
-    EXPECT_EQ(ReadAll(Path), Original);
-    EXPECT_TRUE(Window->isVisible());
-}
-
-TEST_F(FileActions, RestoreYesPutsTheDefaultCopyBackAndCloses) {
-    OpenFixture();
-    WriteAll(Dir / "CorvalaOptions.def", "default");
-    Dialogs.YesNoAnswers = {true};
-    Window->Inside().RestoreAction->trigger();
-    EXPECT_EQ(ReadAll(Path), "default");
-    EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.def"), "default");
-    EXPECT_FALSE(Window->isVisible());
-    EXPECT_EQ(Dialogs.Kinds(), (std::vector<std::string>{"Warning"}));
-}
-
-TEST_F(FileActions, RestoreWithoutDefaultCopyFailsAndTheProgramGoesOn) {
-    OpenFixture();
-    Dialogs.YesNoAnswers = {true};
-    Window->Inside().RestoreAction->trigger();
-    EXPECT_EQ(Dialogs.Log.back(),
-              (FakeDialogs::Shown{"ErrorBox",
-                                  QString::fromStdString("Failed to restore the default options file.\r\n\"" +
+    if (Case.Fails) {
+        EXPECT_EQ(Dialogs.Log.back(),
+                  (FakeDialogs::Shown{
+                      "ErrorBox", QString::fromStdString("Failed to restore the default options file.\r\n\"" +
                                                          (Dir / "CorvalaOptions.def") +
                                                          "\": No such file or directory.")}));
-    EXPECT_EQ(ReadAll(Path), Original);
-    EXPECT_TRUE(Window->isVisible());
+    }
+    EXPECT_EQ(ReadAll(Path), Case.PutBack ? "default" : Original);
+    if (Case.DefaultCopy) {
+        EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.def"), "default") << "the default copy stays";
+    }
+    EXPECT_EQ(Window->isVisible(), !Case.PutBack);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RestoreAnswers,
+    testing::Values(RestoreCase{"NoDoesNothing", true, false, false, {"Warning"}, false},
+                    RestoreCase{"YesPutsTheDefaultCopyBackAndCloses", true, true, true, {"Warning"}, false},
+                    RestoreCase{"YesWithoutDefaultCopyFailsAndTheProgramGoesOn",
+                                false,
+                                true,
+                                false,
+                                {"Warning", "ErrorBox"},
+                                true}),
+    [](const testing::TestParamInfo<RestoreCase>& Info) { return std::string(Info.param.Label); });
 
 TEST_F(FileActions, LoadCancelledChangesNothing) {
     OpenFixture();
