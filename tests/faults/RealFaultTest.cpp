@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,45 +136,66 @@ TEST_F(RealFaults, FullDiskWhileWritingInPlace) {
     EXPECT_EQ(After.st_ino, Before.st_ino);
 }
 
-// Such a folder lets a file be made but never renamed or removed: nothing may be started there.
-TEST_F(RealFaults, AppendOnlyFolderGetsNoTemporaryFile) {
-    std::filesystem::create_directory(Dir / "growing");
-    OpenAt(Dir / "growing");
-    if (!SetInodeFlag(Dir / "growing", FS_APPEND_FL, true))
-        GTEST_SKIP() << "the file system refuses chattr +a: " << std::strerror(errno);
-    Window->Inside().SaveAction->trigger();
-    const std::string Message = LastMessage();
-    SetInodeFlag(Dir / "growing", FS_APPEND_FL, false);
-    EXPECT_EQ(Message, "Unable to create default options file.\r\n\"" + (Dir / "growing/CorvalaOptions.def") +
-                           "\": Operation not permitted.");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir / "growing"), {}), 1)
-        << "a name it cannot remove";
-    ExpectOldFileAndNoTemporaries();
+// An inode flag that the user cannot clear stops a Save before it starts anything it could not finish.
+struct FlagCase {
+    const char* Label;
+    const char* Folder; // the options file's folder under the test's; nullptr for the test's own
+    int Flag;
+    const char* Chattr; // the same flag as chattr sets it
+    bool OnFile;        // set on the options file, else on its folder
+    std::string (*Message)(const std::string& Folder, const std::string& Path);
+    std::optional<std::size_t> NamesLeft; // in the folder afterwards, where that is the point
+    bool BackupKept;                      // the .bak holds the file as it was
+};
+CORVALA_PRINT_LABEL(FlagCase)
+
+std::string NoDefaultCopy(const std::string& Folder, const std::string&) {
+    return "Unable to create default options file.\r\n\"" + Folder +
+           "/CorvalaOptions.def\": Operation not permitted.";
 }
 
-TEST_F(RealFaults, ImmutableFolder) {
-    std::filesystem::create_directory(Dir / "locked");
-    OpenAt(Dir / "locked");
-    if (!SetInodeFlag(Dir / "locked", FS_IMMUTABLE_FL, true))
-        GTEST_SKIP() << "the file system refuses chattr +i: " << std::strerror(errno);
-    Window->Inside().SaveAction->trigger();
-    const std::string Message = LastMessage();
-    SetInodeFlag(Dir / "locked", FS_IMMUTABLE_FL, false);
-    EXPECT_EQ(Message, "Unable to create default options file.\r\n\"" + (Dir / "locked/CorvalaOptions.def") +
-                           "\": Operation not permitted.");
-    ExpectOldFileAndNoTemporaries();
+std::string NoNewFile(const std::string&, const std::string& Path) {
+    return "Cannot create file \"" + Path + "\". Operation not permitted.";
 }
 
-TEST_F(RealFaults, AppendOnlyFileIsNotReplaced) {
-    OpenAt(Dir.Path().string());
-    if (!SetInodeFlag(Path, FS_APPEND_FL, true))
-        GTEST_SKIP() << "the file system refuses chattr +a: " << std::strerror(errno);
+class InodeFlags : public RealFaults, public testing::WithParamInterface<FlagCase> {};
+
+TEST_P(InodeFlags, SaveStopsWithTheOldFileAndNoTemporaries) {
+    const FlagCase& Case = GetParam();
+    std::string Folder = Dir.Path().string();
+    if (Case.Folder) {
+        Folder = Dir / Case.Folder;
+        std::filesystem::create_directory(Folder);
+    }
+    OpenAt(Folder);
+    const std::string Flagged = Case.OnFile ? Path : Folder;
+    if (!SetInodeFlag(Flagged, Case.Flag, true))
+        GTEST_SKIP() << "the file system refuses chattr " << Case.Chattr << ": " << std::strerror(errno);
     Window->Inside().SaveAction->trigger();
     const std::string Message = LastMessage();
-    SetInodeFlag(Path, FS_APPEND_FL, false);
-    EXPECT_EQ(Message, "Cannot create file \"" + Path + "\". Operation not permitted.");
+    SetInodeFlag(Flagged, Case.Flag, false);
+    EXPECT_EQ(Message, Case.Message(Folder, Path));
+    if (Case.NamesLeft) {
+        EXPECT_EQ(static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(Folder), {})),
+                  *Case.NamesLeft)
+            << "a name it cannot remove";
+    }
     ExpectOldFileAndNoTemporaries();
-    EXPECT_EQ(ReadAll(Dir / "CorvalaOptions.bak"), Original);
+    if (Case.BackupKept) {
+        EXPECT_EQ(ReadAll(Folder + "/CorvalaOptions.bak"), Original);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, InodeFlags,
+    testing::Values(
+        // Such a folder lets a file be made but never renamed or removed: nothing may be started there.
+        FlagCase{"AppendOnlyFolderGetsNoTemporaryFile", "growing", FS_APPEND_FL, "+a", false, NoDefaultCopy,
+                 1, false},
+        FlagCase{"ImmutableFolder", "locked", FS_IMMUTABLE_FL, "+i", false, NoDefaultCopy, std::nullopt,
+                 false},
+        FlagCase{"AppendOnlyFileIsNotReplaced", nullptr, FS_APPEND_FL, "+a", true, NoNewFile, std::nullopt,
+                 true}),
+    [](const testing::TestParamInfo<FlagCase>& Info) { return std::string(Info.param.Label); });
 
 } // namespace
