@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QWindow>
+#include <optional>
 
 namespace {
 
@@ -107,24 +108,40 @@ TEST_F(Layout, CaptionsTooWideForTheScreenScrollWholeAndKeepTheirNamesInTheToolt
         EXPECT_EQ(Window->Inside().Pages->tabToolTip(I).toStdString(), Groups[I - 1]);
 }
 
-TEST_F(Layout, ABiggerDesktopFontScalesTheWholeDesign) {
-    QFont Big = DesktopFont;
-    Big.setPointSizeF(15);
-    QApplication::setFont(Big);
+// The design is drawn at a 9 point desktop font; at any other it scales by the font's em over that one.
+struct FontCase {
+    const char* Label;
+    double Points;
+    bool BoundedByScreen;         // the scaled design is wider than the test's screen, which bounds it
+    QSize HelpSize;               // the Help button, as a check on the scaling itself
+    int CheckBoxWidth;            // and the rows' check box
+    std::optional<int> RowHeight; // as drawn, where the font's lines are no taller
+};
+CORVALA_PRINT_LABEL(FontCase)
+
+class LayoutAtFont : public Layout, public testing::WithParamInterface<FontCase> {};
+
+TEST_P(LayoutAtFont, TheDesignScalesByTheFontsEm) {
+    const FontCase& Case = GetParam();
+    QFont Font = DesktopFont;
+    Font.setPointSizeF(Case.Points);
+    QApplication::setFont(Font);
     StorePath(CopyFixture());
     Open();
-    const double Scale = 15.0 / 9;
+    const double Scale = Case.Points / 9;
     const auto S = [Scale](const QRect& R) { return ScaleRect(R, Scale); };
-    // The design scaled, as far as the screen allows: this one is narrower than the scaled window.
+    // The design scaled, as far as the screen allows.
     const QSize Screen = Window->screen()->availableGeometry().size();
-    ASSERT_LT(Screen.width(), ScaleLength(626, Scale));
+    ASSERT_EQ(Screen.width() < ScaleLength(626, Scale), Case.BoundedByScreen);
     EXPECT_EQ(Window->height(), ScaleLength(366, Scale));
-    EXPECT_EQ(Window->width() + FrameSize().width(), Screen.width());
+    if (Case.BoundedByScreen) {
+        EXPECT_EQ(Window->width() + FrameSize().width(), Screen.width());
+    }
     EXPECT_EQ(Window->minimumSize() + FrameSize(),
               QSize(ScaleLength(580, Scale), ScaleLength(330, Scale)).boundedTo(Screen));
     EXPECT_EQ(Window->Inside().Help->geometry(),
-              S(QRect(8, 333, 75, 25)).translated(0, Window->height() - 610));
-    EXPECT_EQ(Window->Inside().Help->size(), QSize(125, 42));
+              S(QRect(8, 333, 75, 25)).translated(0, Window->height() - ScaleLength(366, Scale)));
+    EXPECT_EQ(Window->Inside().Help->size(), Case.HelpSize);
     EXPECT_EQ(Window->Inside().Restore->geometry().left(), ScaleLength(89, Scale));
     EXPECT_EQ(Window->Inside().Pages->geometry().topLeft(), S(QRect(8, 37, 0, 0)).topLeft());
     EXPECT_EQ(Window->Inside().Load->geometry().top(), ScaleLength(6, Scale) + ScaleLength(1, Scale));
@@ -137,27 +154,24 @@ TEST_F(Layout, ABiggerDesktopFontScalesTheWholeDesign) {
     const QRect Row = List->visualRect(List->model()->index(0, 0));
     EXPECT_EQ(Row.height(), std::max(ScaleLength(16, Scale), Metrics.height()));
     EXPECT_GE(Row.height(), Metrics.height()) << "descenders fit";
+    if (Case.RowHeight) {
+        EXPECT_EQ(Frame.Metrics().RowHeight, *Case.RowHeight);
+        EXPECT_EQ(List->visualRect(List->model()->index(1, 0)).top(), *Case.RowHeight);
+    }
     EXPECT_EQ(Frame.Metrics().NestedIndent, ScaleLength(20, Scale));
-    EXPECT_EQ(Frame.Metrics().CheckBoxWidth, 25);
+    EXPECT_EQ(Frame.Metrics().CheckBoxWidth, Case.CheckBoxWidth);
     // The label's text fits its place, and the button's caption its button.
     EXPECT_GE(Window->Inside().FileLabel->width(), Window->Inside().FileLabel->sizeHint().width());
     EXPECT_GE(Window->Inside().Restore->width(),
               Window->Inside().Restore->fontMetrics().horizontalAdvance("Restore") + 16);
 }
 
-TEST_F(Layout, AtTheReferenceFontTheDesignStandsAsDrawn) {
-    QFont Reference = DesktopFont;
-    Reference.setPointSizeF(9);
-    QApplication::setFont(Reference);
-    StorePath(CopyFixture());
-    Open();
-    EXPECT_EQ(Window->height(), 366);
-    EXPECT_EQ(Window->Inside().Help->geometry(), QRect(8, 333, 75, 25));
-    EXPECT_EQ(Window->Inside().Load->geometry().top(), 7);
-    EXPECT_EQ(Page(1).Metrics().RowHeight, 16);
-    QListView* List = Page(1).Inside().List;
-    EXPECT_EQ(List->visualRect(List->model()->index(1, 0)).top(), 16);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, LayoutAtFont,
+    testing::Values(FontCase{"AtTheReferenceFontTheDesignStandsAsDrawn", 9, false, QSize(75, 25), 15, 16},
+                    FontCase{"ABiggerDesktopFontScalesTheWholeDesign", 15, true, QSize(125, 42), 25,
+                             std::nullopt}),
+    [](const testing::TestParamInfo<FontCase>& Info) { return std::string(Info.param.Label); });
 
 TEST_F(Layout, TheWindowIsANormalTopLevelWindow) {
     Open();
