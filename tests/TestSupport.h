@@ -2,6 +2,7 @@
 
 #include "model/RawTextBuffer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,24 @@ inline void LeftOutOnWindows([[maybe_unused]] const char* Why) {
 #endif
 }
 
+// The system's delimiter between folders, and a path written with "/" spelled with it.
+#ifdef _WIN32
+inline constexpr char SystemDelimiter = '\\';
+#else
+inline constexpr char SystemDelimiter = '/';
+#endif
+inline std::string SystemPath(std::string Path) {
+    std::replace(Path.begin(), Path.end(), '/', SystemDelimiter);
+    return Path;
+}
+
+// What the system says of a path that goes on through a regular file: Windows tells it as a path not found.
+#ifdef _WIN32
+inline constexpr const char* ThroughAFileError = "No such file or directory";
+#else
+inline constexpr const char* ThroughAFileError = "Not a directory";
+#endif
+
 inline std::string FixturePath(const std::string& Name) {
     return std::string(CORVALA_FIXTURES) + "/" + Name;
 }
@@ -114,7 +133,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& Path() const { return FPath; }
-    std::string operator/(const std::string& Name) const { return (FPath / Name).string(); }
+    // Spelled with the system's delimiter, as the program spells the paths it makes.
+    std::string operator/(const std::string& Name) const { return (FPath / SystemPath(Name)).string(); }
 
 private:
     std::filesystem::path FPath;

@@ -54,7 +54,8 @@ protected:
         }
         const std::string Temporary = Dir / "new.tmp";
         WriteAll(Temporary, Bytes);
-        ASSERT_EQ(std::rename(Temporary.c_str(), Path.c_str()), 0);
+        // Not std::rename, which on Windows will not replace a file that is there.
+        std::filesystem::rename(Temporary, Path);
     }
     int PagesTop() const { return Window->Inside().Pages->geometry().top(); }
 };

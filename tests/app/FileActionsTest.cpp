@@ -251,7 +251,7 @@ TEST_F(FileActions, LoadCancelledChangesNothing) {
     EXPECT_EQ(Dialogs.LastOpen.Filter, "*.inc");
     EXPECT_EQ(Dialogs.LastOpen.DefaultSuffix, "inc");
     EXPECT_EQ(Dialogs.LastOpen.InitialName, "CorvalaOptions.inc");
-    EXPECT_EQ(Dialogs.LastOpen.InitialFolder.toStdString(), Dir.Path().string() + "/");
+    EXPECT_EQ(Dialogs.LastOpen.InitialFolder.toStdString(), Dir / "");
     EXPECT_EQ(&Page(1), First);
     EXPECT_EQ(ReadAll(SettingsFile()), Settings);
     EXPECT_EQ(Window->IncLocation(), Path);
@@ -280,8 +280,9 @@ TEST_F(FileActions, PathThroughARegularFileCreatesNothing) {
     Window->Inside().SaveAction->trigger();
     EXPECT_EQ(Dialogs.Log,
               (std::vector<FakeDialogs::Shown>{
-                  {"ErrorBox", QString::fromStdString("Unable to create default options file.\r\n\"" +
-                                                      (Dir / "plain/opts.inc") + "\": Not a directory.")}}));
+                  {"ErrorBox",
+                   QString::fromStdString("Unable to create default options file.\r\n\"" +
+                                          (Dir / "plain/opts.inc") + "\": " + ThroughAFileError + ".")}}));
     EXPECT_EQ(ReadAll(Dir / "plain"), "not a folder");
 }
 

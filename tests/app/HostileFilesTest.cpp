@@ -123,8 +123,8 @@ TEST_F(HostileFiles, FolderOrPathThroughAFile) {
     WriteAll(Dir / "plain", "x");
     const std::pair<std::string, std::string> Cases[] = {
         {Dir / "folder.inc", "The options file \"" + (Dir / "folder.inc") + "\" is not a regular file."},
-        {Dir / "plain/opts.inc",
-         "Unable to create default options file.\r\n\"" + (Dir / "plain/opts.inc") + "\": Not a directory."}};
+        {Dir / "plain/opts.inc", "Unable to create default options file.\r\n\"" + (Dir / "plain/opts.inc") +
+                                     "\": " + ThroughAFileError + "."}};
     for (const auto& [Where, Message] : Cases) {
         StorePath(Where);
         Open();

@@ -25,9 +25,12 @@ TEST(DesignScale, IsTheFontsEmOverTheReferenceEm) {
         Font.setPointSizeF(C.Points);
         EXPECT_DOUBLE_EQ(DesignScale(Font, C.Dpi), C.Scale) << C.Points << "pt at " << C.Dpi;
     }
+    LeftOutOnWindows("the font of 24 pixels: under wine the font found for it is not that size");
+#ifndef _WIN32
     QFont Pixels;
     Pixels.setPixelSize(24);
     EXPECT_DOUBLE_EQ(DesignScale(Pixels, 96), 2.0);
+#endif
     EXPECT_EQ(ScaleRect(QRect(543, 333, 75, 25), 15.0 / 9), QRect(905, 555, 125, 42));
 }
 
@@ -123,6 +126,10 @@ class LayoutAtFont : public Layout, public testing::WithParamInterface<FontCase>
 
 TEST_P(LayoutAtFont, TheDesignScalesByTheFontsEm) {
     const FontCase& Case = GetParam();
+#ifdef _WIN32
+    if (Case.Points != 9)
+        GTEST_SKIP() << "the window's font on Windows is Segoe UI 9 (Tahoma 8 before Vista), not the desktop's";
+#endif
     QFont Font = DesktopFont;
     Font.setPointSizeF(Case.Points);
     QApplication::setFont(Font);

@@ -87,6 +87,10 @@ TEST_F(WindowTest, TabCaptionShowsAnAmpersandAndItsTooltipTheWholeName) {
 }
 
 TEST_F(WindowTest, StoredPathThatIsNotUtf8LoadsAndSavesUnderItsOwnBytes) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "Windows names are UTF-16: a stored path is UTF-8 there, and bytes that are not name no file";
+#endif
     const std::string Path = CopyFixture("caf\xe9.inc");
     StorePath(Path);
     Open();

@@ -129,6 +129,9 @@ TEST_F(OpeningFiles, OneDroppedFileIsLoadedAndRememberedOthersAreRefused) {
 // it had, and the user is told once the window is there. Named at start it meets a settings file without
 // a group list, which gets the defaults written.
 TEST_F(OpeningFiles, PathWithALineBreakOpensButIsNotRemembered) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows file names cannot hold a line break";
+#endif
     const std::string Remembered = CopyFixture("Remembered.inc");
     const std::string Odd = CopyFixture("two\nlines.inc");
     const std::pair<const char*, std::function<void()>> Ways[] = {
@@ -232,6 +235,10 @@ TEST_F(OpeningFiles, DropOverChangedRowsAsksFirst) {
 
 // The dropped file's name reaches the file system as the bytes it has, UTF-8 or not.
 TEST_F(OpeningFiles, DroppedFileWhoseNameIsNotUtf8Opens) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names are UTF-16, so every name is text; "
+                    "WindowsFiles.PathsBeyondTheAnsiCodePageKeepTheirNames has names beyond the code page";
+#endif
     OpenFixture();
     const std::string Latin1 = CopyFixture("caf\xe9.inc");
     const QByteArray Bytes = QByteArray::fromStdString(Latin1).toPercentEncoding("/");
@@ -298,8 +305,14 @@ TEST(CommandLineTest, ArgumentsTable) {
 
 TEST(CommandLineTest, RelativeFileIsMadeAbsoluteWithoutDotParts) {
     const std::string Here = std::filesystem::current_path().string();
-    EXPECT_EQ(AbsolutePath("./sub/./my.inc"), Here + "/sub/my.inc");
+    EXPECT_EQ(AbsolutePath("./sub/./my.inc"), Here + SystemPath("/sub/my.inc"));
+#ifdef _WIN32
+    // Windows drops ".." by the name alone, and a path from the root is on the working folder's drive.
+    EXPECT_EQ(AbsolutePath("C:/abs/../my.inc"), "C:\\my.inc");
+    EXPECT_EQ(AbsolutePath("\\abs\\my.inc"), Here.substr(0, 2) + "\\abs\\my.inc");
+#else
     EXPECT_EQ(AbsolutePath("/abs/../my.inc"), "/abs/../my.inc");
+#endif
 }
 
 } // namespace

@@ -25,6 +25,10 @@ std::string SystemDiff(const TempDir& Dir, const std::string& Old, const std::st
 }
 
 TEST(UnifiedDiff, IsWhatDiffPrintsAndPatchApplies) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "checked against GNU diff and patch, which the Windows run has not; the Linux run has them";
+#endif
     const std::string Ten = Numbered(1, 10);
     const struct {
         const char* Label;
@@ -60,6 +64,10 @@ TEST(UnifiedDiff, IsWhatDiffPrintsAndPatchApplies) {
 // Past the most edits the search follows, the lines are shown removed and added whole: still a diff
 // that applies.
 TEST(UnifiedDiff, TextsWithNothingInCommonStillApply) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "checked against GNU diff and patch, which the Windows run has not; the Linux run has them";
+#endif
     std::string Old, New;
     for (int I = 0; I < 3000; ++I) {
         Old += "old " + std::to_string(I) + "\n";

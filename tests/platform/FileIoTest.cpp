@@ -16,17 +16,25 @@ TEST(FileIo, ReplaceCreatesAndReplacesWholeFiles) {
     TempDir Dir;
     ASSERT_TRUE(ReplaceFileContent(Dir / "a.inc", std::string("one\0two", 7)));
     EXPECT_EQ(ReadFileBytes(Dir / "a.inc"), std::string("one\0two", 7));
+    LeftOutOnWindows("the file's mode kept: modes are POSIX; windows_file_tests keeps the access rules");
+#ifndef _WIN32
     ::chmod((Dir / "a.inc").c_str(), 0600);
+#endif
     ASSERT_TRUE(ReplaceFileContent(Dir / "a.inc", ""));
     EXPECT_EQ(ReadAll(Dir / "a.inc"), "");
+#ifndef _WIN32
     struct stat Info {};
     ::stat((Dir / "a.inc").c_str(), &Info);
     EXPECT_EQ(Info.st_mode & 07777, 0600u);
+#endif
     EXPECT_EQ(EntryCount(Dir.Path()), 1u);
 }
 
 // A link keeps pointing where it did, also when its target is yet to be made.
 TEST(FileIo, ReplaceThroughALinkWritesItsTarget) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows, and wine cannot make them";
+#endif
     namespace fs = std::filesystem;
     const struct {
         const char* Label;
@@ -131,6 +139,9 @@ namespace {
 
 // The running program's name as the kernel gives it after an upgrade replaced the file.
 TEST(Process, ProgramReplacedOnDiskKeepsItsName) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the mark is Linux's, in /proc/self/exe; Windows names a running program as it is";
+#endif
     TempDir Dir;
     const std::string Program = Dir / "CorvalaOptions";
     const std::string Odd = Dir / "Odd (deleted)";

@@ -103,7 +103,7 @@ TEST_P(SaveOutcomes, EachOutcomeIsToldAndWritesWhatItSays) {
     for (const OptionChoice& Choice : Outcome.Refused)
         Refused.push_back(Choice.Name);
     EXPECT_EQ(Refused, Case.Refused);
-    EXPECT_EQ(Outcome.Error, Case.Error.empty() ? "" : With(Case.Error, "%dir", Dir.Path().string()));
+    EXPECT_EQ(Outcome.Error, Case.Error.empty() ? "" : With(Case.Error, "%dir/", Dir / ""));
     EXPECT_EQ(Folder(Dir), Case.Files.empty() ? Before : Case.Files);
 }
 
