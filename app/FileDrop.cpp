@@ -1,5 +1,7 @@
 #include "app/FileDrop.h"
 
+#include "platform/DisplayText.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -10,9 +12,7 @@
 std::optional<std::string> DroppedFile(const QMimeData* Data) {
     if (!Data || !Data->hasUrls() || Data->urls().size() != 1 || !Data->urls().front().isLocalFile())
         return std::nullopt;
-    // The URL's own bytes: its local file, decoded and encoded again, would lose a name that is not UTF-8.
-    return QByteArray::fromPercentEncoding(Data->urls().front().path(QUrl::FullyEncoded).toLatin1())
-        .toStdString();
+    return LocalFileBytes(Data->urls().front());
 }
 
 FileDrop::FileDrop(QWidget* Window, std::function<void(const std::string&)> Open)

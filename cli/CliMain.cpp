@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    UseUtf8Console();
     const int Status =
         RunOptionsCli(ProgramArguments(argc, argv), std::cout, std::cerr, StandardOutputIsTerminal());
     // A list cut short by a full disk or a closed pipe must not look like success.

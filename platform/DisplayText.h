@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,3 +24,5 @@ QString ShownDescription(const std::vector<std::string>& Lines, std::size_t MaxB
 // A path as the file system's bytes (UTF-8 on Windows, whose file system names are UTF-16), and back.
 std::string PathBytes(const QString& Path);
 QString DisplayPath(const std::string& Path);
+// The file a local file URL names, as the file system's bytes.
+std::string LocalFileBytes(const QUrl& Url);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 // The program's arguments after its name, as UTF-8 on Windows and as the system's bytes elsewhere. Once
@@ -20,3 +21,9 @@ void QuitOnTerminationSignals();
 
 // True when the program's standard output is a terminal, not a pipe or a file.
 bool StandardOutputIsTerminal();
+
+// The tool's console shows what it prints as UTF-8; consoles elsewhere take bytes as they come.
+void UseUtf8Console();
+
+// A system error's text as UTF-8: Windows gives its own in the ANSI code page.
+std::string ErrorText(const std::error_code& Error);

@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/LocalAppData.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -60,7 +61,7 @@ std::string GetLocalSettingsFolderIn(const std::string& ConfigHome) {
             // Shown without its last delimiter, which the error box would follow with a ".".
             const std::string Shown = Folder.substr(0, Folder.size() - 1);
             throw Exception("Unable to create directory to store local settings\r\n" + Shown +
-                            (Error ? "\r\n" + Error.message() : std::string()));
+                            (Error ? "\r\n" + ErrorText(Error) : std::string()));
         }
     }
     return Folder;

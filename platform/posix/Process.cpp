@@ -70,3 +70,9 @@ void QuitOnTerminationSignals() {
     ::sigaction(SIGTERM, &Action, nullptr);
     ::sigaction(SIGINT, &Action, nullptr);
 }
+
+void UseUtf8Console() {}
+
+std::string ErrorText(const std::error_code& Error) {
+    return Error.message();
+}

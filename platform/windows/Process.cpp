@@ -80,3 +80,25 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     ::LocalFree(Wide);
     return Arguments;
 }
+
+void UseUtf8Console() {
+    ::SetConsoleOutputCP(CP_UTF8);
+}
+
+std::string ErrorText(const std::error_code& Error) {
+    if (Error.category() != std::system_category())
+        return Error.message();
+    wchar_t* Text = nullptr;
+    const DWORD Size = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(Error.value()), 0, reinterpret_cast<LPWSTR>(&Text), 0, nullptr);
+    if (Size == 0 || !Text)
+        return Error.message();
+    std::wstring Wide(Text, Size);
+    ::LocalFree(Text);
+    // The text ends in ".\r\n"; the message it goes into puts its own end after it.
+    while (!Wide.empty() &&
+           (Wide.back() == L'\n' || Wide.back() == L'\r' || Wide.back() == L' ' || Wide.back() == L'.'))
+        Wide.pop_back();
+    return ToUtf8(Wide);
+}
