@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-Packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 nsis dpkg-dev xz-utils perl python3
+# fonts-wine: wine's own fonts, which wine64 only recommends, for the window's text under wine.
+Packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis dpkg-dev xz-utils perl python3
           qt6-base-dev qt6-base-dev-tools googletest fp-utils)
 Missing=()
 for Package in "${Packages[@]}"; do
