@@ -1,12 +1,13 @@
 #include "app/DiskFollower.h"
 
 #include "app/ChangedOnDiskBar.h"
-#include "app/MainForm.h"
+#include "app/OptionPages.h"
 #include "frames/BaseOptionFrame.h"
 #include "frames/PageTabs.h"
 #include "platform/Dialogs.h"
 #include "platform/FileIo.h"
 #include "platform/SaveLock.h"
+#include "session/OptionsSession.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -24,20 +25,21 @@ constexpr int QuietMs = 200;
 
 } // namespace
 
-DiskFollower::DiskFollower(TfrmMain& Window, AnchorLayout& Layout, PageTabs* Pages)
-    : QObject(&Window), FWindow(Window), FPages(Pages), FBar(new ChangedOnDiskBar(&Window, Layout, Pages)),
-      FQuiet(new QTimer(this)) {
+DiskFollower::DiskFollower(Window Owner, AnchorLayout& Layout, PageTabs* Pages)
+    : QObject(Owner.Widget), Around(std::move(Owner)), FPages(Pages),
+      FBar(new ChangedOnDiskBar(Around.Widget, Layout, Pages)), FQuiet(new QTimer(this)) {
     FQuiet->setSingleShot(true);
     FQuiet->setInterval(QuietMs);
-    connect(FQuiet, &QTimer::timeout, this, [this] { Guarded(&FWindow, [this] { Check(); }); });
-    connect(FBar, &ChangedOnDiskBar::ReloadChosen, this, [this] { Guarded(&FWindow, [this] { Reload(); }); });
+    connect(FQuiet, &QTimer::timeout, this, [this] { Guarded(Around.Widget, [this] { Check(); }); });
+    connect(FBar, &ChangedOnDiskBar::ReloadChosen, this,
+            [this] { Guarded(Around.Widget, [this] { Reload(); }); });
     connect(FBar, &ChangedOnDiskBar::KeepChosen, this, [this] { Keep(); });
     connect(FBar, &ChangedOnDiskBar::DismissChosen, this, [this] {
         FBar->Clear();
         FocusPage();
     });
     // Start-up waits for nothing the first paint does not need.
-    Window.installEventFilter(this);
+    Around.Widget->installEventFilter(this);
 }
 
 void DiskFollower::Follow(const std::string& Path) {
@@ -63,12 +65,12 @@ void DiskFollower::Stop() {
 }
 
 bool DiskFollower::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == &FWindow && Event->type() == QEvent::Paint && !FPainted) {
-        FWindow.removeEventFilter(this);
+    if (Watched == Around.Widget && Event->type() == QEvent::Paint && !FPainted) {
+        Around.Widget->removeEventFilter(this);
         FPainted = true;
         QTimer::singleShot(0, this, [this] {
             if (!FPath.empty())
-                Guarded(&FWindow, [this] { Watch(); });
+                Guarded(Around.Widget, [this] { Watch(); });
         });
     } else if (Watched == FDialog && Event->type() == QEvent::Hide) {
         FDialog->removeEventFilter(this);
@@ -117,7 +119,7 @@ void DiskFollower::Noticed(bool FileItself) {
 
 bool DiskFollower::WaitForDialog() {
     QWidget* Open = QApplication::activePopupWidget();
-    if (!Open && QApplication::activeModalWidget() != &FWindow)
+    if (!Open && QApplication::activeModalWidget() != Around.Widget)
         Open = QApplication::activeModalWidget();
     if (!Open)
         return false;
@@ -150,7 +152,7 @@ void DiskFollower::Decide() {
         return;
     }
     // Read as a load reads it: while no save writes it.
-    const std::string& Known = FWindow.Buffer().LoadedText();
+    const std::string& Known = Around.Session.Document().Buffer().LoadedText();
     bool Same = false;
     std::optional<std::size_t> Content;
     try {
@@ -173,9 +175,9 @@ void DiskFollower::Decide() {
         return;
     if (FBar->State() == ChangedOnDiskBar::Showing::Changed && Content == FSeen)
         return;
-    if (!FWindow.HasUnsavedChanges()) {
+    if (!Around.Pages.HasUnsavedChanges()) {
         try {
-            FWindow.RereadFile();
+            Around.Reread();
             FBar->ShowReloaded();
             return;
         } catch (const std::exception&) {
@@ -187,7 +189,7 @@ void DiskFollower::Decide() {
 }
 
 void DiskFollower::Reload() {
-    FWindow.RereadFile();
+    Around.Reread();
 }
 
 void DiskFollower::Keep() {
@@ -197,6 +199,6 @@ void DiskFollower::Keep() {
 }
 
 void DiskFollower::FocusPage() {
-    if (TfmBaseOption* Frame = FWindow.BuiltFrameOfPage(FPages->currentIndex()))
+    if (TfmBaseOption* Frame = Around.Pages.BuiltFrame(FPages->currentIndex()))
         Frame->Inside().List->setFocus(Qt::OtherFocusReason);
 }

@@ -3,15 +3,17 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <optional>
 #include <string>
 
 class AnchorLayout;
 class ChangedOnDiskBar;
+class OptionPages;
+class OptionsSession;
 class PageTabs;
 class QFileSystemWatcher;
 class QTimer;
-class TfrmMain;
 
 // Keeps the window's rows those of the file on disk. It watches the loaded file and its folder (a save by
 // rename replaces the file the watch was on), and once a burst of changes is over compares the file with
@@ -22,8 +24,16 @@ class DiskFollower : public QObject {
     Q_OBJECT
 
 public:
+    // What the follower reads of the window, and the reread it asks of it.
+    struct Window {
+        QWidget* Widget;               // the bar's parent; its own dialogs are not waited for
+        const OptionsSession& Session; // the text the window last read or wrote
+        const OptionPages& Pages;      // whether rows are unsaved, and the page frames
+        std::function<void()> Reread;  // in place, unsaved rows dropped; throws when the file cannot be read
+    };
+
     // The bar goes into Layout above Pages.
-    DiskFollower(TfrmMain& Window, AnchorLayout& Layout, PageTabs* Pages);
+    DiskFollower(Window Owner, AnchorLayout& Layout, PageTabs* Pages);
 
     // Follows Path, whose content the window holds now; the watch is set once the window has painted.
     void Follow(const std::string& Path);
@@ -54,7 +64,7 @@ private:
     QString WatchedFile() const;
     Stamp StampOf() const;
 
-    TfrmMain& FWindow;
+    Window Around;
     PageTabs* FPages;
     ChangedOnDiskBar* FBar;
     QFileSystemWatcher* FWatcher = nullptr; // made with the first watch, after the first paint

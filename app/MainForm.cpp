@@ -12,12 +12,8 @@
 #include "frames/DesignScale.h"
 #include "frames/PageTabs.h"
 #include "platform/Dialogs.h"
-#include "platform/DisplayText.h"
-#include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
-#include "platform/Settings.h"
-#include "session/FilePrompts.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -25,36 +21,17 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
-#include <algorithm>
 #include <optional>
 
-namespace {
-
-// The file actions' questions and messages, as this window's message boxes.
-class WindowPrompts : public FilePrompts {
-public:
-    explicit WindowPrompts(QWidget* Parent) : FParent(Parent) {}
-    void Information(const QString& Text) override { AppDialogs().Information(FParent, Text); }
-    bool Question(const QString& Text, bool DefaultYes) override {
-        return AppDialogs().WarningYesNo(FParent, Text, DefaultYes);
-    }
-
-private:
-    QWidget* FParent;
-};
-
-} // namespace
-
 TfrmMain::TfrmMain(QWidget* Parent, std::optional<std::string> StartFile)
-    : QDialog(Parent), MainControls(DesignScale(DesktopFont(), logicalDpiY())), FSession(GetOptionsManager()),
-      FStartFile(std::move(StartFile)) {
+    : QDialog(Parent), MainControls(DesignScale(DesktopFont(), logicalDpiY())), Session(GetOptionsManager()),
+      StartFile(std::move(StartFile)) {
     InstallWindowAccessibility();
     Actions.CreateActions(this);
     BuildControls(this, Actions);
     ConnectControls();
-    Placement.Restore(FPages);
+    Placement.Restore(Pages);
     FormCreate();
 }
 
@@ -82,16 +59,20 @@ void TfrmMain::ConnectControls() {
             [this] { Guarded(this, [this] { ChangesList()->Open(); }); });
     connect(bCancel, &QPushButton::clicked, this, [this] { Guarded(this, [this] { bCancelClick(); }); });
 
-    FPages = new OptionPages(PageControl1, this);
-    PageControl1->setPageMaker([this](int Index) { Guarded(this, [&] { FPages->Frame(Index); }); });
-    connect(FPages, &OptionPages::UnsavedChanged, this, &TfrmMain::setWindowModified);
-    FPages->SetHistoryActions(Actions.UndoAction, Actions.RedoAction);
-    History = std::make_unique<PageHistory>(PageControl1, FPages, Actions.UndoAction, Actions.RedoAction,
+    Pages = new OptionPages(PageControl1, this);
+    PageControl1->setPageMaker([this](int Index) { Guarded(this, [&] { Pages->Frame(Index); }); });
+    connect(Pages, &OptionPages::UnsavedChanged, this, &TfrmMain::setWindowModified);
+    Pages->SetHistoryActions(Actions.UndoAction, Actions.RedoAction);
+    History = std::make_unique<PageHistory>(PageControl1, Pages, Actions.UndoAction, Actions.RedoAction,
                                             [this] { FocusShownPage(); });
-    connect(FPages, &OptionPages::RowsEdited, this,
+    connect(Pages, &OptionPages::RowsEdited, this,
             [this](int Page, const std::vector<int>& Rows) { History->Record(Page, Rows); });
-    FDisk = new DiskFollower(*this, Layout, PageControl1);
-    FDefaults = new DefaultCopyRows(*FPages, *PageControl1, this);
+    Disk = new DiskFollower({this, Session, *Pages, [this] { RereadFile(); }}, Layout, PageControl1);
+    Defaults = new DefaultCopyRows(*Pages, *PageControl1, this);
+    Files = std::make_unique<FileCommands>(
+        Session, *Pages, *Defaults,
+        FileCommands::Window{this, eIncLocation, PageControl1, [this] { ClearOptionPages(); },
+                             [this] { ShowOptionPages(); }, [this] { FocusShownPage(); }});
     connect(PageControl1, &PageTabs::currentChanged, this, [this](int Index) {
         if (SettingPage)
             return;
@@ -101,19 +82,19 @@ void TfrmMain::ConnectControls() {
         });
     });
 
-    Find = new PageFind(this, PageControl1, FPages, *this);
+    Find = new PageFind(this, PageControl1, Pages, *this);
     connect(Find, &PageFind::BarMade, this, [this](FindBar* Bar) {
         PlaceFindBar(Bar, size());
         ApplyTabOrder();
     });
     connect(Find, &PageFind::CloseRequested, this, &TfrmMain::CloseFind);
-    new FileDrop(this, [this](const std::string& File) { OpenDroppedFile(File); });
+    new FileDrop(this, [this](const std::string& File) { Files->OpenDropped(File); });
     ApplyTabOrder();
 }
 
 ChangesView* TfrmMain::ChangesList() {
     if (!Changes) {
-        Changes = new ChangesView(*FPages, *FDefaults, this);
+        Changes = new ChangesView(*Pages, *Defaults, this);
         connect(Changes, &ChangesView::GoToRow, this, [this](int Page, int Row) {
             PageControl1->setCurrentIndex(Page);
             if (TfmBaseOption* Frame = FrameOfPage(Page); Frame && Row < Frame->RowCount())
@@ -149,24 +130,13 @@ void TfrmMain::FormCreate() {
         PageControl1->setTabVisible(0, false);
         PageControl1->setTabEnabled(0, false);
         mOptionsInc->hide();
-        if (FStartFile && OpenStartFile())
+        if (StartFile && Files->OpenStartFile(*StartFile))
             return;
         ReadLastPath();
         ReloadOptions();
     });
     if (PageControl1->count() <= 1)
         FocusShownPage();
-}
-
-bool TfrmMain::OpenStartFile() {
-    bool Opened = false;
-    Guarded(this, [&] {
-        OpenOptionsFile(*FStartFile);
-        Opened = true;
-    });
-    if (!Opened)
-        ClearOptionPages(); // what a half-finished open built goes before the remembered file is read
-    return Opened;
 }
 
 void TfrmMain::ArrangeFileRow() {
@@ -200,9 +170,9 @@ void TfrmMain::FitTabCaptions() {
 
 void TfrmMain::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);
-    if (FCentred)
+    if (Centred)
         return;
-    FCentred = true;
+    Centred = true;
     ApplyMinimumWindowSize(this);
     if (!Placement.HasStoredSize())
         FitTabCaptions(); // a size the user chose stays as it was
@@ -212,11 +182,7 @@ void TfrmMain::showEvent(QShowEvent* Event) {
             const QString Text = *std::exchange(StartupError, std::nullopt);
             Guarded(this, [&] { AppDialogs().ApplicationErrorBox(this, Text); });
         });
-    if (FStartupNote)
-        QTimer::singleShot(0, this, [this] {
-            const QString Text = *std::exchange(FStartupNote, std::nullopt);
-            Guarded(this, [&] { AppDialogs().Information(this, Text); });
-        });
+    Files->WindowShown();
 }
 
 TfrmMain::Probe TfrmMain::Inside() const {
@@ -228,6 +194,7 @@ TfrmMain::Probe TfrmMain::Inside() const {
             mOptionsInc,
             bHelp,
             bRestore,
+            ChangesButton,
             bOK,
             bCancel,
             Actions.aLoad,
@@ -238,35 +205,11 @@ TfrmMain::Probe TfrmMain::Inside() const {
             Find->Bar()};
 }
 
-std::string TfrmMain::IncLocation() const {
-    // The field shows a decoding, which loses bytes that are not UTF-8; the bytes it was set from
-    // stay the path while it shows them.
-    const QString Shown = eIncLocation->text();
-    return Shown == DisplayText(FSession.Path()) ? FSession.Path() : PathBytes(Shown);
-}
-
-void TfrmMain::SetIncLocation(const std::string& Path) {
-    FSession.SetPath(Path);
-    eIncLocation->setText(DisplayText(Path)); // a Latin-1 name reads as such, not as replacement marks
-}
-
-void TfrmMain::ReadLastPath() {
-    SetIncLocation(StoredLastPath());
-}
-
-void TfrmMain::ReloadOptions() {
-    const std::string Path = IncLocation();
-    if (!NamesAFileToLoad(Path))
-        return;
-    FSession.Load(Path);
-    ShowOptionPages();
-}
-
 void TfrmMain::ShowOptionPages() {
     LoadedFile = IncLocation();
-    FDisk->Follow(*LoadedFile);
+    Disk->Follow(*LoadedFile);
     BuildOptionPages();
-    FDefaults->Compare(FSession);
+    Defaults->Compare(Session);
     FitTabCaptions();
     ShowFirstPage();
 }
@@ -281,7 +224,7 @@ void TfrmMain::ShowFirstPage() {
     SettingPage = false;
     ApplyTabOrder();
     ShowEmptyHint(LoadedFile);
-    FPages->UpdateMarks();
+    Pages->UpdateMarks();
     FocusShownPage();
 }
 
@@ -299,30 +242,30 @@ void TfrmMain::BuildOptionPages() {
     GetOptionsManager().GetGroupNames(Names);
     // A page gets its frame when first asked for, so a start with thousands of groups builds the one
     // page it shows.
-    FPages->Add(Names);
+    Pages->Add(Names);
 }
 
 bool TfrmMain::HasUnsavedChanges() const {
-    return FPages->HasUnsavedChanges();
+    return Pages->HasUnsavedChanges();
 }
 
 TfmBaseOption* TfrmMain::BuiltFrameOfPage(int Index) const {
-    return FPages->BuiltFrame(Index);
+    return Pages->BuiltFrame(Index);
 }
 
 TfmBaseOption* TfrmMain::FrameOfPage(int Index) {
-    return FPages->Frame(Index);
+    return Pages->Frame(Index);
 }
 
 void TfrmMain::ClearOptionPages() {
     LoadedFile.reset();
-    FDisk->Stop();
+    Disk->Stop();
     SettingPage = true;
-    FPages->Clear();
+    Pages->Clear();
     SettingPage = false;
     ShowEmptyHint(LoadedFile);
     Find->Forget();
-    FDefaults->Forget();
+    Defaults->Forget();
     History->Clear();
 }
 
@@ -336,150 +279,12 @@ void TfrmMain::PageControl1Change(int Index) {
         Frame->SelectFirstOption();
 }
 
-void TfrmMain::aLoadExecute() {
-    LoadOptionsFile();
-}
-
-void TfrmMain::aSaveExecute() {
-    SaveOptionsFile();
-}
-
-void TfrmMain::aRestoreExecute() {
-    RestoreOptionsFile();
-}
-
 void TfrmMain::bHelpClick() {
     Help.Open();
 }
 
 void TfrmMain::bCancelClick() {
     close();
-}
-
-void TfrmMain::LoadOptionsFile() {
-    TOpenDialogSettings Settings;
-    Settings.Title = "Find Corvala options file...";
-    Settings.Filter = "*.inc";
-    Settings.DefaultSuffix = "inc";
-    Settings.InitialName = "CorvalaOptions.inc";
-    Settings.InitialFolder = DisplayPath(ExtractFilePath(IncLocation()));
-    const std::optional<QString> Chosen = AppDialogs().OpenFile(this, Settings);
-    if (!Chosen)
-        return;
-    // A file that cannot be read leaves no page; the focus is not left on one that went.
-    const auto Focus = qScopeGuard([this] {
-        if (PageControl1->count() <= 1)
-            FocusShownPage();
-    });
-    ClearOptionPages();
-    SetIncLocation(PathBytes(*Chosen));
-    const bool Kept = RememberLastPath(IncLocation());
-    ReloadOptions();
-    if (!Kept)
-        TellPathNotKept();
-}
-
-void TfrmMain::SaveOptionsFile() {
-    // Every row of the pages built so far; a page never built holds no change of the user's.
-    std::vector<OptionChoice> Choices;
-    FPages->ForEachBuilt([&](TfmBaseOption& Frame) {
-        for (int Row = 0; Row < Frame.RowCount(); ++Row) {
-            const TOptionItem& Option = Frame.Item(Row);
-            Choices.push_back({Option.Name, Option.Nested, Option.Checked});
-        }
-    });
-    WindowPrompts Prompts(this);
-    SaveOutcome Outcome = FSession.Save(Choices, Prompts);
-    switch (Outcome.Result) {
-    case SaveResult::Saved:
-        FPages->RereadStoredStates(); // a page built later reads them then
-        // The first Save makes the default copy.
-        FDefaults->Compare(FSession);
-        break;
-    case SaveResult::Refused: {
-        // Naming each row whose change the file cannot take.
-        std::string Names = "\"" + Outcome.Refused.front().Name + "\"";
-        for (std::size_t I = 1; I < Outcome.Refused.size(); ++I)
-            Names += ", \"" + Outcome.Refused[I].Name + "\"";
-        Outcome.Error = std::string("Nothing was saved. The define ") +
-                        (Outcome.Refused.size() == 1 ? "line of " : "lines of ") + Names +
-                        " cannot be rewritten";
-        [[fallthrough]];
-    }
-    case SaveResult::Failed:
-        AppDialogs().ApplicationErrorBox(this, ErrorBoxText(Outcome.Error));
-        break;
-    case SaveResult::NothingToSave:
-    case SaveResult::KeptOtherChange:
-        break; // the rows stay marked
-    }
-}
-
-void TfrmMain::RestoreOptionsFile() {
-    WindowPrompts Prompts(this);
-    if (FSession.Restore(Prompts))
-        close();
-}
-
-void TfrmMain::OpenOptionsFile(const std::string& Path, bool Remember) {
-    // Loaded before the pages go: a file that cannot be loaded leaves the window as it was.
-    FSession.Load(Path);
-    ClearOptionPages();
-    SetIncLocation(Path);
-    ShowOptionPages();
-    if (Remember && !RememberLastPath(Path))
-        TellPathNotKept();
-}
-
-void TfrmMain::TellPathNotKept() {
-    // The file stays open for this run; the settings file keeps the path it had.
-    const QString Note = "The path of this file cannot be kept in the settings file, so the file will not be "
-                         "opened at the next start";
-    if (FCentred)
-        AppDialogs().Information(this, Note);
-    else
-        FStartupNote = Note; // a box over a window not yet there stands at the screen's corner
-}
-
-void TfrmMain::ReloadFromDisk() {
-    const std::string Path = IncLocation();
-    if (Path.empty())
-        return;
-    if (!MayDropChanges("Do you want to read the options file again from disk and drop them?"))
-        return;
-    RereadFile();
-}
-
-void TfrmMain::RereadFile() {
-    const std::string Path = IncLocation();
-    // The user stays where they were: the same group and option, wherever the new text has them.
-    const int Page = PageControl1->currentIndex();
-    const TfmBaseOption* Shown = BuiltFrameOfPage(Page);
-    const std::optional<std::string> Group =
-        Page > 0 ? std::optional(FPages->Groups()[static_cast<std::size_t>(Page) - 1]) : std::nullopt;
-    const int Row = Shown ? Shown->SelectedRow() : -1;
-    const std::string Option = Row >= 0 ? Shown->Item(Row).Name : std::string();
-    OpenOptionsFile(Path, false);
-    const std::vector<std::string>& Groups = FPages->Groups();
-    const auto Found = Group ? std::find(Groups.begin(), Groups.end(), *Group) : Groups.end();
-    if (Found == Groups.end())
-        return;
-    const int Again = static_cast<int>(Found - Groups.begin()) + 1;
-    PageControl1->setCurrentIndex(Again);
-    if (TfmBaseOption* Frame = FrameOfPage(Again); Frame && Row >= 0) {
-        int Match = Row < Frame->RowCount() && Frame->Item(Row).Name == Option ? Row : -1;
-        for (int I = 0; Match < 0 && I < Frame->RowCount(); ++I)
-            if (Frame->Item(I).Name == Option)
-                Match = I;
-        if (Match >= 0)
-            Frame->SelectRow(Match);
-    }
-    FocusShownPage();
-}
-
-bool TfrmMain::MayDropChanges(const QString& Question) {
-    return !HasUnsavedChanges() ||
-           AppDialogs().WarningYesNo(this, "Your changes have not been saved.\r\n\r\n" + Question, false);
 }
 
 void TfrmMain::FindFirst() {
@@ -518,14 +323,6 @@ void TfrmMain::keyPressEvent(QKeyEvent* Event) {
         return;
     }
     QDialog::keyPressEvent(Event);
-}
-
-void TfrmMain::OpenDroppedFile(const std::string& File) {
-    Guarded(this, [&] {
-        // A drop comes easier than a Load, so changed rows are not lost to it without a question.
-        if (MayDropChanges("Do you want to open \"" + DisplayText(File) + "\" and drop them?"))
-            OpenOptionsFile(File);
-    });
 }
 
 bool TfrmMain::event(QEvent* Event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FileCommands.h"
 #include "app/HelpViewer.h"
 #include "app/MainActions.h"
 #include "app/MainControls.h"
@@ -40,40 +41,37 @@ public:
     ~TfrmMain() override;
 
     bool IsOptionEnabled(const std::string& Name, bool Nested) const override {
-        return FSession.Document().IsOptionEnabled(Name, Nested);
+        return Session.Document().IsOptionEnabled(Name, Nested);
     }
     void GetOptionDescription(const std::string& Name, std::vector<std::string>& Lines,
                               bool Nested) const override {
-        FSession.Document().GetOptionDescription(Name, Lines, Nested);
+        Session.Document().GetOptionDescription(Name, Lines, Nested);
     }
     void GetGroupOptions(const std::string& GroupName, TOptionList& Options) const override {
-        FSession.Document().GetGroupOptions(GroupName, Options);
+        Session.Document().GetGroupOptions(GroupName, Options);
     }
     void SetOptionState(const std::string& Name, bool Enabled, bool Nested) override {
-        FSession.Document().SetOptionState(Name, Enabled, Nested);
+        Session.Document().SetOptionState(Name, Enabled, Nested);
     }
     bool CanSetOptionState(const std::string& Name, bool Nested) const override {
-        return FSession.Document().CanSetOptionState(Name, Nested);
+        return Session.Document().CanSetOptionState(Name, Nested);
     }
 
-    void ReloadOptions();
+    void ReloadOptions() { Files->ReloadOptions(); }
     // The pages of the groups the document holds, the first of them shown.
     void ShowOptionPages();
     void BuildOptionPages();
     void ShowFirstPage();
     void ClearOptionPages();
 
-    void LoadOptionsFile();
-    void SaveOptionsFile();
-    void RestoreOptionsFile();
+    void LoadOptionsFile() { Files->Load(); }
+    void SaveOptionsFile() { Files->Save(); }
+    void RestoreOptionsFile() { Files->Restore(); }
 
-    // Opens Path as Load does after its dialog, once the file is known to be readable; otherwise throws
-    // and leaves the window as it was. Remember stores it as the last path.
-    void OpenOptionsFile(const std::string& Path, bool Remember = true);
-    // Reads the file again from disk, asking first when rows were changed and not saved.
-    void ReloadFromDisk();
-    // The same without asking: unsaved rows are dropped; the shown page and row stay where they still exist.
-    void RereadFile();
+    // See FileCommands.
+    void OpenOptionsFile(const std::string& Path, bool Remember = true) { Files->Open(Path, Remember); }
+    void ReloadFromDisk() { Files->ReloadFromDisk(); }
+    void RereadFile() { Files->Reread(); }
     bool HasUnsavedChanges() const;
 
     // Find: the first match of the find bar's text, or the next or previous one across the pages.
@@ -91,9 +89,9 @@ public:
     // The same, but nullptr for a page whose frame was never made.
     TfmBaseOption* BuiltFrameOfPage(int Index) const;
     // The path field's text as the file system's bytes.
-    std::string IncLocation() const;
-    void SetIncLocation(const std::string& Path);
-    const RawTextBuffer& Buffer() const { return FSession.Document().Buffer(); }
+    std::string IncLocation() const { return Files->Path(); }
+    void SetIncLocation(const std::string& Path) { Files->SetPath(Path); }
+    const RawTextBuffer& Buffer() const { return Session.Document().Buffer(); }
     const std::string& HelpFile() const { return Help.File(); }
 
     // The window's controls, for tests and tools that drive it as a user would.
@@ -106,6 +104,7 @@ public:
         QPlainTextEdit* RawText;
         QPushButton* Help;
         QPushButton* Restore;
+        QPushButton* Changes;
         QPushButton* Save;
         QPushButton* Close;
         QAction* LoadAction;
@@ -137,34 +136,28 @@ private:
     // Widens the window until every tab caption shows whole, up to the screen's width.
     void FitTabCaptions();
     void ArrangeFileRow();
-    void ReadLastPath();
+    void ReadLastPath() { Files->ReadLastPath(); }
     void PageControl1Change(int Index);
-    void aLoadExecute();
-    void aSaveExecute();
-    void aRestoreExecute();
+    void aLoadExecute() { LoadOptionsFile(); }
+    void aSaveExecute() { SaveOptionsFile(); }
+    void aRestoreExecute() { RestoreOptionsFile(); }
     void bHelpClick();
     void bCancelClick();
     // The Changes view, made on first use.
     ChangesView* ChangesList();
-    bool OpenStartFile();
-    // Tells that the open file's path could not be remembered.
-    void TellPathNotKept();
-    // True when no row is changed, or the user agrees to drop the changes (No is the default answer).
-    bool MayDropChanges(const QString& Question);
-    void OpenDroppedFile(const std::string& File);
 
     MainActions Actions;
-    OptionsSession FSession; // its path: the bytes behind the path field's text
+    OptionsSession Session;
     std::optional<QString> StartupError;
-    std::optional<QString> FStartupNote; // an information message for when the window is shown
-    bool FCentred = false;
+    bool Centred = false;
     // Set while the code itself changes the page, so that the change handler stays out of it.
     bool SettingPage = false;
-    std::optional<std::string> FStartFile;
-    OptionPages* FPages;
+    std::optional<std::string> StartFile;
+    OptionPages* Pages;
     PageFind* Find;
-    DiskFollower* FDisk; // the loaded file on disk
-    DefaultCopyRows* FDefaults;
+    DiskFollower* Disk; // the loaded file on disk
+    DefaultCopyRows* Defaults;
+    std::unique_ptr<FileCommands> Files;
     ChangesView* Changes = nullptr; // see ChangesList
     HelpViewer Help{this};
     WindowPlacer Placement{this};
