@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-OptionPages::OptionPages(PageTabs* Tabs, IOptionsHost* Host) : QObject(Tabs), FTabs(Tabs), FHost(Host) {}
+OptionPages::OptionPages(PageTabs* Tabs, IOptionsHost* Host) : QObject(Tabs), Tabs(Tabs), Host(Host) {}
 
 void OptionPages::Add(const std::vector<std::string>& Groups) {
     QStringList Captions;
@@ -19,48 +19,48 @@ void OptionPages::Add(const std::vector<std::string>& Groups) {
     for (const std::string& Name : Groups) {
         ToolTips << DisplayText(Name);
         Captions << QString(ToolTips.back()).replace('&', "&&");
-        FGroups.push_back(Name);
+        GroupNames.push_back(Name);
     }
-    FTabs->addTabs(Captions, ToolTips);
+    Tabs->addTabs(Captions, ToolTips);
 }
 
 void OptionPages::Clear() {
-    FTabs->removeTabsFrom(1);
-    FGroups.clear();
+    Tabs->removeTabsFrom(1);
+    GroupNames.clear();
     UpdateMarks();
 }
 
 TfmBaseOption* OptionPages::BuiltFrame(int Index) const {
-    QWidget* Page = FTabs->page(Index);
+    QWidget* Page = Tabs->page(Index);
     return Page ? Page->findChild<TfmBaseOption*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 TfmBaseOption* OptionPages::Frame(int Index) {
     if (TfmBaseOption* Built = BuiltFrame(Index))
         return Built;
-    if (Index < 1 || static_cast<std::size_t>(Index) > FGroups.size())
+    if (Index < 1 || static_cast<std::size_t>(Index) > GroupNames.size())
         return nullptr;
     auto* Sheet = new QWidget;
     auto* Layout = new QVBoxLayout(Sheet);
     Layout->setContentsMargins(3, 3, 3, 3);
     auto* Frame = new TfmBaseOption(Sheet);
     Layout->addWidget(Frame);
-    Frame->SetGroupName(FGroups[static_cast<std::size_t>(Index) - 1]);
-    Frame->SetHost(FHost);
+    Frame->SetGroupName(GroupNames[static_cast<std::size_t>(Index) - 1]);
+    Frame->SetHost(Host);
     Frame->SelectFirstOption();
-    FTabs->setPage(Index, Sheet);
+    Tabs->setPage(Index, Sheet);
     connect(Frame, &TfmBaseOption::RowsChanged, this, [this] {
-        if (!FHoldingMarks)
+        if (!HoldingMarks)
             UpdateMarks();
     });
     connect(Frame, &TfmBaseOption::RowsEdited, this,
             [this, Index](const std::vector<int>& Rows) { emit RowsEdited(Index, Rows); });
-    if (FUndo && FRedo)
-        Frame->SetHistoryActions(FUndo, FRedo);
+    if (UndoAction && RedoAction)
+        Frame->SetHistoryActions(UndoAction, RedoAction);
     ApplySplit(*Frame);
     connect(Frame->Inside().Splitter, &QSplitter::splitterMoved, this, [this, Frame](int Position) {
         // One split for every page, so that a tab change does not move it; pages built later take it then.
-        FSplit = Position;
+        ListWidth = Position;
         ForEachBuilt([&](TfmBaseOption& Other) {
             if (&Other != Frame)
                 ApplySplit(Other);
@@ -71,7 +71,7 @@ TfmBaseOption* OptionPages::Frame(int Index) {
 }
 
 void OptionPages::ForEachBuilt(const std::function<void(TfmBaseOption&)>& Visit) const {
-    for (int Index = 1; Index < FTabs->count(); ++Index)
+    for (int Index = 1; Index < Tabs->count(); ++Index)
         if (TfmBaseOption* Frame = BuiltFrame(Index))
             Visit(*Frame);
 }
@@ -95,8 +95,8 @@ std::vector<std::string> OptionPages::StuckRows(const OptionsDocument& Document)
 
 void OptionPages::RereadStoredStates() {
     {
-        FHoldingMarks = true;
-        const auto Release = qScopeGuard([this] { FHoldingMarks = false; });
+        HoldingMarks = true;
+        const auto Release = qScopeGuard([this] { HoldingMarks = false; });
         ForEachBuilt([](TfmBaseOption& Frame) { Frame.RereadStoredStates(); });
     }
     UpdateMarks();
@@ -106,14 +106,14 @@ void OptionPages::UpdateMarks() {
     // The mark stands beside the caption rather than in it, so that a caption shortened to fit never
     // cuts it off.
     bool Unsaved = false;
-    for (int Index = 1; Index < FTabs->count(); ++Index) {
+    for (int Index = 1; Index < Tabs->count(); ++Index) {
         const TfmBaseOption* Frame = BuiltFrame(Index);
         const bool Marked = Frame && Frame->HasModifiedRows();
-        if (Marked != FTabs->isTabMarked(Index)) {
-            FTabs->setTabMarked(Index, Marked);
+        if (Marked != Tabs->isTabMarked(Index)) {
+            Tabs->setTabMarked(Index, Marked);
             // The caption as read, not as the tab escapes its "&".
-            FTabs->setAccessibleTabName(
-                Index, Marked ? DisplayText(FGroups[static_cast<std::size_t>(Index) - 1]) + ", not saved"
+            Tabs->setAccessibleTabName(
+                Index, Marked ? DisplayText(GroupNames[static_cast<std::size_t>(Index) - 1]) + ", not saved"
                               : QString());
         }
         Unsaved = Unsaved || Marked;
@@ -122,16 +122,16 @@ void OptionPages::UpdateMarks() {
 }
 
 void OptionPages::SetHistoryActions(QAction* Undo, QAction* Redo) {
-    FUndo = Undo;
-    FRedo = Redo;
+    UndoAction = Undo;
+    RedoAction = Redo;
     ForEachBuilt([&](TfmBaseOption& Frame) { Frame.SetHistoryActions(Undo, Redo); });
 }
 
 void OptionPages::ApplySplit(TfmBaseOption& Frame) const {
-    if (!FSplit)
+    if (!ListWidth)
         return;
     QSplitter* Splitter = Frame.Inside().Splitter;
     const QList<int> Sizes = Splitter->sizes();
     const int Total = Sizes.size() == 2 ? Sizes[0] + Sizes[1] : 0;
-    Splitter->setSizes({*FSplit, std::max(Total - *FSplit, 1)});
+    Splitter->setSizes({*ListWidth, std::max(Total - *ListWidth, 1)});
 }

@@ -25,7 +25,7 @@ public:
     void Add(const std::vector<std::string>& Groups);
     // Every option page goes; the raw-text page stays.
     void Clear();
-    const std::vector<std::string>& Groups() const { return FGroups; }
+    const std::vector<std::string>& Groups() const { return GroupNames; }
 
     // The frame of a page index, made when first asked for; nullptr for the raw-text page.
     TfmBaseOption* Frame(int Index);
@@ -44,8 +44,8 @@ public:
     // Undo and Redo in the popup of every page, those built later too.
     void SetHistoryActions(QAction* Undo, QAction* Redo);
 
-    std::optional<int> Split() const { return FSplit; }
-    void SetSplit(std::optional<int> Width) { FSplit = Width; }
+    std::optional<int> Split() const { return ListWidth; }
+    void SetSplit(std::optional<int> Width) { ListWidth = Width; }
 
 signals:
     // Once the marks were looked at: whether any page holds unsaved rows.
@@ -58,11 +58,11 @@ signals:
 private:
     void ApplySplit(TfmBaseOption& Frame) const;
 
-    PageTabs* FTabs;
-    IOptionsHost* FHost;
-    std::vector<std::string> FGroups; // the group of each option page, from page 1 on
-    std::optional<int> FSplit;        // list width, once stored or chosen by dragging
-    bool FHoldingMarks = false;
-    QAction* FUndo = nullptr;
-    QAction* FRedo = nullptr;
+    PageTabs* Tabs;
+    IOptionsHost* Host;
+    std::vector<std::string> GroupNames; // the group of each option page, from page 1 on
+    std::optional<int> ListWidth;        // list width, once stored or chosen by dragging
+    bool HoldingMarks = false;
+    QAction* UndoAction = nullptr;
+    QAction* RedoAction = nullptr;
 };
