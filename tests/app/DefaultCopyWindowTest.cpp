@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -167,6 +168,28 @@ TEST_F(DefaultCopyWindow, MarksFollowSaveLoadAndReload) {
     Press(Qt::Key_F5);
     EXPECT_EQ(Marked(), Rows{});
     EXPECT_EQ(ToolTip(1, 1), "");
+}
+
+// A Load that leaves no page leaves no trace of the last file's copy either: nothing is compared then.
+TEST_F(DefaultCopyWindow, ALoadThatReadsNothingDropsTheLastFilesCopy) {
+    WriteAll(DefPath(), FlippedCopy());
+    OpenFixture();
+    ASSERT_EQ(Marked(), (Rows{{1, 1}, {1, 3}, {3, 1}}));
+    std::vector<std::string> Chosen{Dir / "Missing.inc"}; // passed over in silence
+#ifndef _WIN32
+    Chosen.push_back(Dir / "Pipe.inc"); // refused with a message
+    ASSERT_EQ(::mkfifo(Chosen.back().c_str(), 0600), 0);
+#endif
+    for (const std::string& File : Chosen) {
+        Dialogs.OpenAnswers = {QString::fromStdString(File)};
+        Window->Inside().LoadAction->trigger();
+        ASSERT_EQ(Window->Inside().Pages->count(), 1) << File;
+        Press(Qt::Key_D, Qt::ControlModifier);
+        EXPECT_EQ(Listed(), (std::vector<std::string>{"Not saved: none",
+                                                      "No default copy yet: the first Save makes it"}))
+            << File;
+        View()->hide();
+    }
 }
 
 // Reset to Default Copy, offered for a marked row only, sets it as the copy has it in one step.

@@ -1,4 +1,5 @@
 #include "AppSupport.h"
+#include "app/Find.h"
 #include "frames/DesignScale.h"
 
 #include <QFontInfo>
@@ -92,6 +93,35 @@ TEST_F(Layout, DefaultGroupsShowEveryCaptionWholeAndKeepTheDesignHeight) {
     EXPECT_EQ(Window->Inside().Pages->geometry().right(), Window->width() - 9);
 }
 
+// With the find bar open, each control of the bottom row has a place of its own, and no control reaches
+// out of the window: at the design size and at the smallest the window takes.
+TEST_F(Layout, NoControlCoversAnotherOrLeavesTheWindow) {
+    StorePath(CopyFixture());
+    Open();
+    const TfrmMain::Probe In = Window->Inside();
+    In.Find->Open();
+    const std::vector<std::pair<const char*, QWidget*>> Row{{"Help", In.Help},       {"Restore", In.Restore},
+                                                            {"Changes", In.Changes}, {"find bar", In.Find},
+                                                            {"Save", In.Save},       {"Close", In.Close}};
+    for (const QSize Size : {QSize(626, 366), Window->minimumSize()}) {
+        Window->resize(Size);
+        QApplication::processEvents();
+        ASSERT_EQ(Window->size(), Size);
+        for (std::size_t I = 0; I < Row.size(); ++I) {
+            EXPECT_TRUE(Row[I].second->isVisible()) << Row[I].first;
+            for (std::size_t J = I + 1; J < Row.size(); ++J)
+                EXPECT_FALSE(Row[I].second->geometry().intersects(Row[J].second->geometry()))
+                    << Row[I].first << " and " << Row[J].first << " at " << Size.width() << "x"
+                    << Size.height();
+        }
+        for (const QWidget* Child : Window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(Child->isWindow() || !Child->isVisible() ||
+                        Window->rect().contains(Child->geometry()))
+                << Child->metaObject()->className() << " reaching to " << Child->geometry().right() << ","
+                << Child->geometry().bottom() << " at " << Size.width() << "x" << Size.height();
+    }
+}
+
 TEST_F(Layout, CaptionsTooWideForTheScreenScrollWholeAndKeepTheirNamesInTheTooltips) {
     std::vector<std::string> Groups;
     for (const char* Name :
@@ -128,7 +158,8 @@ TEST_P(LayoutAtFont, TheDesignScalesByTheFontsEm) {
     const FontCase& Case = GetParam();
 #ifdef _WIN32
     if (Case.Points != 9)
-        GTEST_SKIP() << "the window's font on Windows is Segoe UI 9 (Tahoma 8 before Vista), not the desktop's";
+        GTEST_SKIP()
+            << "the window's font on Windows is Segoe UI 9 (Tahoma 8 before Vista), not the desktop's";
 #endif
     QFont Font = DesktopFont;
     Font.setPointSizeF(Case.Points);
