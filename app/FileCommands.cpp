@@ -61,7 +61,7 @@ void FileCommands::ReloadOptions() {
 }
 
 void FileCommands::Load() {
-    TOpenDialogSettings Settings;
+    OpenDialogSettings Settings;
     Settings.Title = "Find Corvala options file...";
     Settings.Filter = "*.inc";
     Settings.DefaultSuffix = "inc";

@@ -39,18 +39,18 @@ void Pipeline(benchmark::State& State, bool Indexed) {
         TOptionsManager Manager;
         WalkOptionGroups(Buffer, DefaultGroupNames(), DefaultGroupDelimiter, Manager);
         const DefineLineIndex Index = Indexed ? DefineLineIndex(Buffer) : DefineLineIndex();
-        const auto Find = [&](const TOptionEntry& E) {
+        const auto Find = [&](const OptionEntry& E) {
             return Indexed ? Index.Find(E.Name, E.IsNested()) : FindDefineLine(Buffer, E.Name, E.IsNested());
         };
         std::size_t Enabled = 0;
         std::size_t DescriptionBytes = 0;
         for (const auto& Group : Manager.Groups())
-            for (const TOptionEntry& Entry : Group->Options()) {
+            for (const OptionEntry& Entry : Group->Options()) {
                 Enabled += IsOptionEnabledAt(Buffer, Find(Entry));
                 DescriptionBytes += DescriptionAt(Buffer, Find(Entry), Entry.IsNested()).size();
             }
         for (const auto& Group : Manager.Groups())
-            for (const TOptionEntry& Entry : Group->Options()) {
+            for (const OptionEntry& Entry : Group->Options()) {
                 const int Line = Find(Entry);
                 SetOptionStateAt(Buffer, Line, !IsOptionEnabledAt(Buffer, Line), Entry.IsNested());
             }
@@ -89,7 +89,7 @@ public:
     void ApplicationErrorBox(QWidget*, const QString& Text) override {
         std::fprintf(stderr, "%s\n", qPrintable(Text));
     }
-    std::optional<QString> OpenFile(QWidget*, const TOpenDialogSettings&) override { return std::nullopt; }
+    std::optional<QString> OpenFile(QWidget*, const OpenDialogSettings&) override { return std::nullopt; }
 };
 
 // A window over a generated file in a folder of its own, with its own settings folder.

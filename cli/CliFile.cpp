@@ -15,8 +15,8 @@ std::ostream& Say(std::ostream& Err, const std::string& File) {
     return Err << CliProgram << ": " << File << ": ";
 }
 
-TGroupSettings RequestedGroups(const CliRequest& Request, std::ostream& Err) {
-    TGroupSettings Groups{DefaultGroupNames(), DefaultGroupDelimiter};
+GroupSettings RequestedGroups(const CliRequest& Request, std::ostream& Err) {
+    GroupSettings Groups{DefaultGroupNames(), DefaultGroupDelimiter};
     std::string From;
     if (Request.Groups && Request.Delimiter)
         From = "none needed: --groups and --delimiter given";
@@ -57,7 +57,7 @@ bool HasHeading(const RawTextBuffer& Buffer, const std::string& Listed) {
 
 } // namespace
 
-LoadedFile::LoadedFile(const std::string& Path, TGroupSettings Groups, bool Listed,
+LoadedFile::LoadedFile(const std::string& Path, GroupSettings Groups, bool Listed,
                        OptionsSession::LoadFor For)
     : FSession(FRegistry) {
     FSession.Load(Path, Groups, For);
@@ -67,7 +67,7 @@ LoadedFile::LoadedFile(const std::string& Path, TGroupSettings Groups, bool List
     for (const std::string& Group : FGroupNames) {
         TOptionList Options;
         Document().GetGroupOptions(Group, Options);
-        for (TOptionEntry& Option : Options) {
+        for (OptionEntry& Option : Options) {
             const bool Enabled = Document().IsOptionEnabled(Option.Name, Option.IsNested());
             FRows.push_back({&Group, std::move(Option), Enabled});
         }
@@ -76,7 +76,7 @@ LoadedFile::LoadedFile(const std::string& Path, TGroupSettings Groups, bool List
 
 void LoadedFile::ResolveListedGroups() {
     // list shows "Debugging" for the heading "Debugging Options"; either names the group.
-    TGroupSettings Groups = FSession.Groups();
+    GroupSettings Groups = FSession.Groups();
     std::vector<std::string> Missing;
     bool Renamed = false;
     for (std::string& Listed : Groups.GroupList) {

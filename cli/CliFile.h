@@ -17,12 +17,12 @@ std::ostream& Say(std::ostream& Err, const std::string& File);
 
 // The group list and delimiter the command line asks for: its own, else the settings file's (unless it is
 // to be ignored), else the defaults. Verbose tells on Err which settings file that was.
-TGroupSettings RequestedGroups(const CliRequest& Request, std::ostream& Err);
+GroupSettings RequestedGroups(const CliRequest& Request, std::ostream& Err);
 
 // One row of an option page: what the window would show for it.
 struct Row {
     const std::string* Group;
-    TOptionEntry Option;
+    OptionEntry Option;
     bool Enabled;
 };
 
@@ -32,7 +32,7 @@ public:
     // Listed: the groups came from the command line, where a name may also be the one list shows, and a
     // listed group that has no heading in the file is an error. Saving: the save lock is held from before
     // the file is read until the file goes.
-    LoadedFile(const std::string& Path, TGroupSettings Groups, bool Listed,
+    LoadedFile(const std::string& Path, GroupSettings Groups, bool Listed,
                OptionsSession::LoadFor For = OptionsSession::LoadFor::Reading);
     // The rows point into the registry and its group names.
     LoadedFile(const LoadedFile&) = delete;
@@ -42,7 +42,7 @@ public:
     const OptionsSession& Session() const { return FSession; }
     const OptionsDocument& Document() const { return FSession.Document(); }
     const std::vector<Row>& Rows() const { return FRows; }
-    const TGroupSettings& Groups() const { return FSession.Groups(); }
+    const GroupSettings& Groups() const { return FSession.Groups(); }
     const std::string& Path() const { return FSession.Path(); }
 
     // The first row of the option, by its bytes, or else by its name as list --json writes it; nullptr

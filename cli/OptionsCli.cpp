@@ -50,7 +50,7 @@ std::unique_ptr<LoadedFile> Load(const CliRequest& Request, std::ostream& Err,
     return File;
 }
 
-std::vector<std::string> DescriptionLines(const OptionsDocument& Document, const TOptionEntry& Option) {
+std::vector<std::string> DescriptionLines(const OptionsDocument& Document, const OptionEntry& Option) {
     std::vector<std::string> Lines;
     Document.GetOptionDescription(Option.Name, Lines, Option.IsNested());
     return Lines;
@@ -216,7 +216,7 @@ int Restore(const CliRequest& Request, std::ostream& Out, std::ostream& Err, boo
         TOptionsManager Registry;
         OptionsSession Session(Registry);
         if (FileExists(Request.File)) {
-            Session.Load(Request.File, TGroupSettings{});
+            Session.Load(Request.File, GroupSettings{});
             Current = Session.Document().LastKnownText();
         }
         Out << DiffShown(UnifiedDiff(Current, ReadFileBytes(DefaultCopy), Request.File, Request.File),

@@ -135,7 +135,7 @@ void TfmBaseOption::LoadOptions(const TOptionList& Options) {
     IOptionsHost* Host = OptionsHost();
     std::vector<OptionRowModel::NewRow> Rows;
     Rows.reserve(Options.size());
-    for (const TOptionEntry& Entry : Options)
+    for (const OptionEntry& Entry : Options)
         Rows.push_back({&Entry.Name, Host && Host->IsOptionEnabled(Entry.Name, Entry.IsNested()),
                         Entry.IsNested(), Host && !Host->CanSetOptionState(Entry.Name, Entry.IsNested())});
     FRows->Append(Rows);

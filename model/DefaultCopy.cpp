@@ -14,7 +14,7 @@ std::vector<DefaultCopyRow> CompareWithDefaultCopy(const OptionsDocument& Docume
         TOptionList Options;
         Document.GetGroupOptions(Groups[GroupIndex], Options);
         for (std::size_t Row = 0; Row < Options.size(); ++Row) {
-            TOptionEntry& Option = Options[Row];
+            OptionEntry& Option = Options[Row];
             const bool Nested = Option.IsNested();
             int Line = Lines.Find(Option.Name, Nested);
             if (Line < 0)

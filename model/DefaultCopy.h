@@ -14,7 +14,7 @@ struct DefaultCopyRow {
     std::size_t GroupIndex; // among the document's group names, in their order
     std::string Group;      // registered group name
     std::size_t Row;        // in its group's option list
-    TOptionEntry Option;
+    OptionEntry Option;
     bool Current;                // as the document's text holds it
     std::optional<bool> Default; // none: the default copy has no define line of this option
 

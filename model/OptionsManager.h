@@ -8,14 +8,14 @@
 
 // One entry of an option list: the option name with the nested flag as its attached value.
 // Readers treat exactly 1 as nested.
-struct TOptionEntry {
+struct OptionEntry {
     std::string Name;
     int Value = 0;
 
     bool IsNested() const { return Value == 1; }
-    bool operator==(const TOptionEntry&) const = default;
+    bool operator==(const OptionEntry&) const = default;
 };
-using TOptionList = std::vector<TOptionEntry>;
+using TOptionList = std::vector<OptionEntry>;
 
 class TOptionsManagerItem {
 public:

@@ -41,7 +41,7 @@ void QtDialogs::ApplicationErrorBox(QWidget* Parent, const QString& Text) {
     Show(Parent, QMessageBox::Critical, ApplicationTitle, Text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-std::optional<QString> QtDialogs::OpenFile(QWidget* Parent, const TOpenDialogSettings& Settings) {
+std::optional<QString> QtDialogs::OpenFile(QWidget* Parent, const OpenDialogSettings& Settings) {
     QFileDialog Dialog(Parent, Settings.Title, Settings.InitialFolder, Settings.Filter);
     Dialog.setFileMode(QFileDialog::ExistingFile);
     Dialog.setAcceptMode(QFileDialog::AcceptOpen);

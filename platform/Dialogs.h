@@ -8,7 +8,7 @@
 
 class QWidget;
 
-struct TOpenDialogSettings {
+struct OpenDialogSettings {
     QString Title;
     QString Filter;
     QString DefaultSuffix;
@@ -28,7 +28,7 @@ public:
     // The box that shows an error raised by a handler, titled with the application title.
     virtual void ApplicationErrorBox(QWidget* Parent, const QString& Text) = 0;
     // The chosen file's full path, or nothing when cancelled.
-    virtual std::optional<QString> OpenFile(QWidget* Parent, const TOpenDialogSettings& Settings) = 0;
+    virtual std::optional<QString> OpenFile(QWidget* Parent, const OpenDialogSettings& Settings) = 0;
 };
 
 // The message boxes and the file dialog of the desktop.
@@ -38,7 +38,7 @@ public:
     bool WarningYesNo(QWidget* Parent, const QString& Text, bool DefaultYes) override;
     void ErrorMessage(QWidget* Parent, const QString& Text) override;
     void ApplicationErrorBox(QWidget* Parent, const QString& Text) override;
-    std::optional<QString> OpenFile(QWidget* Parent, const TOpenDialogSettings& Settings) override;
+    std::optional<QString> OpenFile(QWidget* Parent, const OpenDialogSettings& Settings) override;
 };
 
 // The program's dialogs; the desktop's unless a test installed its own.

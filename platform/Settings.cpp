@@ -32,8 +32,8 @@ void RefuseIfNotAFile(const std::string& Name) {
 const std::string GroupSection = "OptionName";
 
 // The stored group list with its delimiter; an empty list when the file lists none.
-TGroupSettings ReadListedGroups(const IniFile& Ini) {
-    TGroupSettings Settings;
+GroupSettings ReadListedGroups(const IniFile& Ini) {
+    GroupSettings Settings;
     if (FileExists(Ini.FileName())) {
         for (std::string Entry : Ini.ReadSectionValues(GroupSection)) {
             std::erase(Entry, '=');
@@ -44,7 +44,7 @@ TGroupSettings ReadListedGroups(const IniFile& Ini) {
     return Settings;
 }
 
-TGroupSettings DefaultGroupSettings() {
+GroupSettings DefaultGroupSettings() {
     return {DefaultGroupNames(), DefaultGroupDelimiter};
 }
 
@@ -82,9 +82,9 @@ std::string SettingsFilePath() {
     return Folder.empty() ? Folder : Folder + "options.ini";
 }
 
-TGroupSettings ReadGroupSettings(const std::string& OptionsPath) {
+GroupSettings ReadGroupSettings(const std::string& OptionsPath) {
     IniFile Ini(GetSettingsFileName());
-    TGroupSettings Settings = ReadListedGroups(Ini);
+    GroupSettings Settings = ReadListedGroups(Ini);
     if (Settings.GroupList.empty()) {
         Settings = DefaultGroupSettings();
         for (const std::string& Name : Settings.GroupList)
@@ -97,11 +97,11 @@ TGroupSettings ReadGroupSettings(const std::string& OptionsPath) {
     return Settings;
 }
 
-TGroupSettings StoredGroupSettings() {
+GroupSettings StoredGroupSettings() {
     const std::string FileName = SettingsFilePath();
     if (FileName.empty())
         return DefaultGroupSettings();
     RefuseIfNotAFile(FileName);
-    TGroupSettings Settings = ReadListedGroups(IniFile(FileName));
+    GroupSettings Settings = ReadListedGroups(IniFile(FileName));
     return Settings.GroupList.empty() ? DefaultGroupSettings() : Settings;
 }

@@ -13,7 +13,7 @@ std::string GetSettingsFileName();
 // configuration folder.
 std::string SettingsFilePath();
 
-struct TGroupSettings {
+struct GroupSettings {
     std::vector<std::string> GroupList; // listed group names, in order
     std::string Delimiter;
 };
@@ -21,6 +21,6 @@ struct TGroupSettings {
 // The group list and delimiter from the settings file; when it lists no group, the defaults,
 // which are then written to the settings file together with OptionsPath as the last path, unless the
 // file cannot hold that path.
-TGroupSettings ReadGroupSettings(const std::string& OptionsPath);
+GroupSettings ReadGroupSettings(const std::string& OptionsPath);
 // The same for a reader that must leave the settings alone: nothing is created or written.
-TGroupSettings StoredGroupSettings();
+GroupSettings StoredGroupSettings();

@@ -140,7 +140,7 @@ std::string ReadFileToLoad(const std::string& Path, SaveLock* Held) {
 }
 
 void FillDocument(OptionsDocument& Document, const std::string& Path, std::string Bytes,
-                  const TGroupSettings& Groups) {
+                  const GroupSettings& Groups) {
     Document.Load(Path, std::move(Bytes));
     Document.ScanGroups(Groups.GroupList, Groups.Delimiter);
 }

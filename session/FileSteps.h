@@ -8,7 +8,7 @@
 class FilePrompts;
 class OptionsDocument;
 class SaveLock;
-struct TGroupSettings;
+struct GroupSettings;
 struct ReplaceResult;
 
 // The steps of the session's Load, Save and Restore over the file and its copies; the session is their
@@ -20,7 +20,7 @@ struct ReplaceResult;
 std::string ReadFileToLoad(const std::string& Path, SaveLock* Held = nullptr);
 // Fills the document with Bytes, read from Path, and registers its groups.
 void FillDocument(OptionsDocument& Document, const std::string& Path, std::string Bytes,
-                  const TGroupSettings& Groups);
+                  const GroupSettings& Groups);
 
 // Writes the document to Path, keeping the one-time default copy and a fresh backup copy beside it, with
 // every other save of Path kept out meanwhile (Held: a lock taken before the document was loaded, whose

@@ -19,11 +19,11 @@ void OptionsSession::Load(const std::string& Path) {
     FLock.reset();
     std::string Bytes = ReadFileToLoad(Path);
     // Read before the document changes: the settings folder may fail too.
-    TGroupSettings Groups = ReadGroupSettings(Path);
+    GroupSettings Groups = ReadGroupSettings(Path);
     Take(Path, std::move(Bytes), std::move(Groups));
 }
 
-void OptionsSession::Load(const std::string& Path, const TGroupSettings& Groups, LoadFor For) {
+void OptionsSession::Load(const std::string& Path, const GroupSettings& Groups, LoadFor For) {
     FLock.reset(); // before a new one: a second lock of the same file would wait for this one
     std::string Bytes;
     try {
@@ -37,13 +37,13 @@ void OptionsSession::Load(const std::string& Path, const TGroupSettings& Groups,
     Take(Path, std::move(Bytes), Groups);
 }
 
-void OptionsSession::Take(const std::string& Path, std::string Bytes, TGroupSettings Groups) {
+void OptionsSession::Take(const std::string& Path, std::string Bytes, GroupSettings Groups) {
     FillDocument(FDocument, Path, std::move(Bytes), Groups);
     FGroups = std::move(Groups);
     FPath = Path;
 }
 
-void OptionsSession::ScanGroups(TGroupSettings Groups) {
+void OptionsSession::ScanGroups(GroupSettings Groups) {
     FDocument.ScanGroups(Groups.GroupList, Groups.Delimiter);
     FGroups = std::move(Groups);
 }

@@ -56,9 +56,9 @@ public:
     const OptionsDocument& Document() const { return FDocument; }
     OptionsDocument& Document() { return FDocument; }
     // The groups the file was last scanned with.
-    const TGroupSettings& Groups() const { return FGroups; }
+    const GroupSettings& Groups() const { return FGroups; }
     // Registers the loaded text's groups anew.
-    void ScanGroups(TGroupSettings Groups);
+    void ScanGroups(GroupSettings Groups);
 
     // Loads Path with the settings file's group list. When it cannot be read the session is as it was.
     void Load(const std::string& Path);
@@ -66,7 +66,7 @@ public:
     // The same with the groups given, so that the settings file is left alone. Saving takes the save lock
     // before the file is read and holds it until the next load or the session's end, so that another
     // writer's change is part of what the save starts from, and the save needs no second look.
-    void Load(const std::string& Path, const TGroupSettings& Groups, LoadFor For = LoadFor::Reading);
+    void Load(const std::string& Path, const GroupSettings& Groups, LoadFor For = LoadFor::Reading);
 
     // Refused or NothingToSave when Save would write nothing for that reason, else nothing: what Save
     // decides before it asks or writes anything. WriteUnchanged: a save that changes no row still writes
@@ -87,11 +87,11 @@ public:
     std::vector<DefaultCopyRow> DifferencesFromDefaultCopy() const;
 
 private:
-    void Take(const std::string& Path, std::string Bytes, TGroupSettings Groups);
+    void Take(const std::string& Path, std::string Bytes, GroupSettings Groups);
     void Choose(const std::vector<OptionChoice>& Choices);
 
     OptionsDocument FDocument;
     std::string FPath;
-    TGroupSettings FGroups;
+    GroupSettings FGroups;
     std::optional<SaveLock> FLock;
 };

@@ -40,7 +40,7 @@ public:
         Log.push_back({"ErrorBox", Text});
         ErrorBoxOverShownWindow.push_back(Parent && Parent->isVisible());
     }
-    std::optional<QString> OpenFile(QWidget*, const TOpenDialogSettings& Settings) override {
+    std::optional<QString> OpenFile(QWidget*, const OpenDialogSettings& Settings) override {
         LastOpen = Settings;
         Log.push_back({"Open", Settings.Title});
         if (OpenAnswers.empty())
@@ -62,5 +62,5 @@ public:
     std::vector<bool> ErrorBoxOverShownWindow;
     std::vector<bool> YesDefaults;   // of each question asked, in order
     std::deque<QString> OpenAnswers; // the files chosen, in turn; none left: cancelled
-    TOpenDialogSettings LastOpen;
+    OpenDialogSettings LastOpen;
 };

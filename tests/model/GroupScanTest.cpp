@@ -16,7 +16,7 @@ std::string Describe(const TOptionsManager& Manager) {
             Text += ' ';
         Text += Group->GroupName + "[";
         bool First = true;
-        for (const TOptionEntry& Entry : Group->Options()) {
+        for (const OptionEntry& Entry : Group->Options()) {
             Text += (First ? "" : " ") + std::string(Entry.IsNested() ? "*" : "") + Entry.Name;
             First = false;
         }

@@ -25,7 +25,7 @@ void ExpectSameAnswers(const std::string& Bytes) {
             for (int Nested : {0, 1})
                 Queries.push_back({std::string(DefineLineOptionName(ByScan.Line(I))), Nested});
     ASSERT_FALSE(Queries.empty());
-    for (const TOptionEntry& Q : Queries) {
+    for (const OptionEntry& Q : Queries) {
         const int Line = FindDefineLine(ByScan, Q.Name, Q.IsNested());
         ASSERT_EQ(Index.Find(Q.Name, Q.IsNested()), Line) << Q.Name;
         EXPECT_EQ(IsOptionEnabledAt(ByIndex, Index.Find(Q.Name, Q.IsNested())),
@@ -34,7 +34,7 @@ void ExpectSameAnswers(const std::string& Bytes) {
                   OptionDescriptionText(ByScan, Q.Name, Q.IsNested()));
     }
     // Rewrites in the order Save makes them, each to the opposite state, on both buffers.
-    for (const TOptionEntry& Q : Queries) {
+    for (const OptionEntry& Q : Queries) {
         const bool Enable = !IsOptionEnabled(ByScan, Q.Name, Q.IsNested());
         SetOptionStateAt(ByIndex, Index.Find(Q.Name, Q.IsNested()), Enable, Q.IsNested());
         SetOptionState(ByScan, Q.Name, Enable, Q.IsNested());
@@ -68,9 +68,9 @@ TEST(IndexEquivalence, LinesPassedOnTheWayAnswerLaterLookups) {
     const RawTextBuffer Buffer =
         RawTextBuffer::FromBytes("{$define A}\n  {$define A}\n{$define A}\n{.$define B}\n  {$define C}\n");
     const DefineLineIndex Index(Buffer);
-    const std::pair<TOptionEntry, int> Lookups[] = {{{"B", 0}, 3},  {{"A", 1}, 1}, {{"A", 0}, 0},
-                                                    {{"B", 1}, -1}, {{"C", 1}, 4}, {{"B", 0}, 3},
-                                                    {{"C", 0}, -1}};
+    const std::pair<OptionEntry, int> Lookups[] = {{{"B", 0}, 3},  {{"A", 1}, 1}, {{"A", 0}, 0},
+                                                   {{"B", 1}, -1}, {{"C", 1}, 4}, {{"B", 0}, 3},
+                                                   {{"C", 0}, -1}};
     for (const auto& [Query, Line] : Lookups) {
         EXPECT_EQ(Index.Find(Query.Name, Query.IsNested()), Line) << Query.Name << Query.Value;
         EXPECT_EQ(FindDefineLine(Buffer, Query.Name, Query.IsNested()), Line) << Query.Name << Query.Value;

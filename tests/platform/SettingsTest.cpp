@@ -94,7 +94,7 @@ TEST_F(SettingsTest, SettingsFileThatIsNoRegularFileIsAnError) {
 }
 
 TEST_F(SettingsTest, NoGroupListWritesTheDefaultsInOrder) {
-    const TGroupSettings Settings = ReadGroupSettings("/data/CorvalaOptions.inc");
+    const GroupSettings Settings = ReadGroupSettings("/data/CorvalaOptions.inc");
     EXPECT_EQ(Settings.GroupList.size(), 5u);
     EXPECT_EQ(Settings.GroupList.front(), "Miscellaneous Options");
     EXPECT_EQ(Settings.Delimiter, "---Option Grouping---");
@@ -117,7 +117,7 @@ TEST_F(SettingsTest, NoGroupListWithAPathTheFileCannotHold) {
 TEST_F(SettingsTest, EmptySectionUsesDefaultsWhateverTheDelimiterSays) {
     GetLocalSettingsFolder();
     WriteAll(SettingsFile(), "[General]\npath=/old.inc\n[OptionName]\n[Delimiter]\nText=###\n");
-    const TGroupSettings Settings = ReadGroupSettings("/new.inc");
+    const GroupSettings Settings = ReadGroupSettings("/new.inc");
     EXPECT_EQ(Settings.Delimiter, "---Option Grouping---");
     IniFile Ini(SettingsFile());
     EXPECT_EQ(Ini.ReadString("General", "path", ""), "/new.inc");
@@ -129,7 +129,7 @@ TEST_F(SettingsTest, ListedNamesDropEveryEqualsSignAndLeaveTheFileAlone) {
     GetLocalSettingsFolder();
     const std::string Text = "[OptionName]\nFirst Options=\nSecond=Part=Two\n[General]\npath=/keep.inc\n";
     WriteAll(SettingsFile(), Text);
-    TGroupSettings Settings = ReadGroupSettings("/other.inc");
+    GroupSettings Settings = ReadGroupSettings("/other.inc");
     EXPECT_EQ(Settings.GroupList, (std::vector<std::string>{"First Options", "SecondPartTwo"}));
     EXPECT_EQ(Settings.Delimiter, "---Option Grouping---");
     EXPECT_EQ(ReadAll(SettingsFile()), Text);

@@ -809,7 +809,7 @@ TEST_F(SaveSequence, LoadOfWhatIsNoFileSaysWhatItIsAndChangesNothing) {
     const std::function<void(const std::string&)> Loads[] = {
         [&](const std::string& Path) { Session.Load(Path); },
         [&](const std::string& Path) {
-            Session.Load(Path, TGroupSettings{{"Debugging Options"}, "---Memory"});
+            Session.Load(Path, GroupSettings{{"Debugging Options"}, "---Memory"});
         },
     };
     for (const auto& Load : Loads) {

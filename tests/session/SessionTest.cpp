@@ -34,7 +34,7 @@ const std::string Text = "{Options of a pool allocator made up for these tests.}
                          "{Sorted again, listed here too.}\n"
                          "{$define Sorted}\n";
 
-const TGroupSettings Groups{{"Miscellaneous Options", "Debugging Options"}, DefaultGroupDelimiter};
+const GroupSettings Groups{{"Miscellaneous Options", "Debugging Options"}, DefaultGroupDelimiter};
 
 std::string With(std::string Bytes, const std::string& From, const std::string& To) {
     const std::size_t At = Bytes.find(From);
