@@ -6,6 +6,18 @@
 #include <cassert>
 #include <cstdlib>
 
+namespace {
+
+// Right to left, the design is read as its mirror image, as Qt's own layouts place their items.
+QRect Placed(const QWidget* Control, const QRect& R, int ClientWidth) {
+    const QWidget* Parent = Control->parentWidget();
+    if (!Parent || Parent->layoutDirection() != Qt::RightToLeft)
+        return R;
+    return QRect(ClientWidth - R.left() - R.width(), R.top(), R.width(), R.height());
+}
+
+} // namespace
+
 AnchorLayout::AnchorLayout(QSize DesignSize, double Scale)
     : ScaleFactor(Scale), ScaledDesignSize(ScaleSize(DesignSize, Scale)) {}
 
@@ -15,7 +27,7 @@ int AnchorLayout::Scaled(int Pixels) const {
 
 void AnchorLayout::Add(QWidget* Control, const QRect& Design, unsigned Anchors) {
     const QRect At = ScaleRect(Design, ScaleFactor);
-    Control->setGeometry(At);
+    Control->setGeometry(Placed(Control, At, ScaledDesignSize.width()));
     Entries.push_back({Control, At, Anchors});
 }
 
@@ -36,6 +48,6 @@ void AnchorLayout::Apply(QSize Size) const {
             (E.Anchors & AnchorLeft) ? R.setWidth(R.width() + Dx) : R.moveLeft(R.left() + Dx);
         if (E.Anchors & AnchorBottom)
             (E.Anchors & AnchorTop) ? R.setHeight(R.height() + Dy) : R.moveTop(R.top() + Dy);
-        E.Control->setGeometry(R);
+        E.Control->setGeometry(Placed(E.Control, R, Size.width()));
     }
 }

@@ -11,7 +11,7 @@ enum Anchor : unsigned { AnchorLeft = 1, AnchorTop = 2, AnchorRight = 4, AnchorB
 
 // Places controls by their rectangles at a design client size, each following its anchors: anchored on
 // both opposite sides it stretches, on the far side only it moves, else it stays. The design is given at
-// the reference font and laid out at Scale.
+// the reference font and laid out at Scale. Right to left, the design's left is the client's right.
 class AnchorLayout {
 public:
     explicit AnchorLayout(QSize DesignSize, double Scale = 1.0);
@@ -26,7 +26,7 @@ public:
     // The control's scaled design rectangle, to be changed before the next Apply. The control must have been
     // added.
     QRect& Design(QWidget* Control);
-    // Sets every control's geometry for a client of Size.
+    // Sets every control's geometry for a client of Size, in the direction of each control's parent.
     void Apply(QSize Size) const;
 
 private:

@@ -20,7 +20,10 @@ void TfmBaseOption::PopupAtSelectedRow() {
     QPoint At;
     if (Row >= 0) {
         const QRect Rect = RowRect(Row);
-        At = QPoint(CheckBoxRect(Rect, Item(Row).Nested, FMetrics).left(), Rect.bottom() + 1);
+        // Right to left, a menu opens to the left of the point: at the box's far side it starts at the box.
+        const RowMetrics M = ForList(FMetrics, *ListBox1);
+        const QRect Box = CheckBoxRect(Rect, Item(Row).Nested, M);
+        At = QPoint(M.Direction == Qt::RightToLeft ? Box.right() + 1 : Box.left(), Rect.bottom() + 1);
     }
     PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(At));
     // Opened by a key, it starts on its first item, which is also what a screen reader hears.
@@ -53,7 +56,8 @@ void TfmBaseOption::ListBox1MouseDown(Qt::MouseButton Button, int X, int Y) {
     DownIndex = RowAt(X, Y);
     if (DownIndex < 0)
         return;
-    DownInBox = InCheckBoxZone(RowRect(DownIndex), Item(DownIndex).Nested, X, Y, FMetrics);
+    DownInBox =
+        InCheckBoxZone(RowRect(DownIndex), Item(DownIndex).Nested, X, Y, ForList(FMetrics, *ListBox1));
     if (!DownInBox)
         DownIndex = -1;
 }
@@ -78,7 +82,7 @@ void TfmBaseOption::ListBox1MouseMove(int X, int Y) {
         SetHot(false);
         return;
     }
-    const bool Inside = InHotZone(RowRect(Row), Item(Row).Nested, X, Y, FMetrics);
+    const bool Inside = InHotZone(RowRect(Row), Item(Row).Nested, X, Y, ForList(FMetrics, *ListBox1));
     FHover.HotIndex = Inside ? Row : -1;
     SetHot(Inside);
 }

@@ -32,7 +32,7 @@ void OptionRowDelegate::PaintRow(QPainter& Painter, const QModelIndex& Index, co
     Look.FromDefault = Index.data(OptionRowModel::FromDefaultRole).toBool();
     Look.Selected = Selected;
     Look.Themed = ThemesEnabled();
-    Look.Metrics = FMetrics;
+    Look.Metrics = ForList(FMetrics, List);
     if (Look.Themed)
         Look.ThemedState = ThemedStateOf(Index);
     else if (!FCheckBitmap)

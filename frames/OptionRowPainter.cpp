@@ -24,17 +24,31 @@ RowMetrics ScaledRowMetrics(double Scale, int FontHeight) {
     return M;
 }
 
+RowMetrics ForList(RowMetrics M, const QWidget& List) {
+    M.Direction = List.layoutDirection();
+    return M;
+}
+
+namespace {
+// R, placed left to right in Row, where M's direction puts it.
+QRect InDirection(const QRect& R, const QRect& Row, const RowMetrics& M) {
+    if (M.Direction != Qt::RightToLeft)
+        return R;
+    return QRect(Row.left() + Row.right() - R.right(), R.top(), R.width(), R.height());
+}
+} // namespace
+
 int RowIndent(bool Nested, const RowMetrics& M) {
     return Nested ? M.NestedIndent : 0;
 }
 
 QRect CheckBoxRect(const QRect& Row, bool Nested, const RowMetrics& M) {
-    return QRect(Row.left() + RowIndent(Nested, M), Row.top(), M.CheckBoxWidth, Row.height());
+    return InDirection(QRect(Row.left() + RowIndent(Nested, M), Row.top(), M.CheckBoxWidth, Row.height()),
+                       Row, M);
 }
 
 bool InCheckBoxZone(const QRect& Row, bool Nested, int X, int Y, const RowMetrics& M) {
-    const int Left = RowIndent(Nested, M);
-    return X >= Left && X < Left + M.CheckBoxWidth && Y >= Row.top() && Y <= Row.bottom();
+    return CheckBoxRect(Row, Nested, M).contains(X, Y);
 }
 
 bool InHotZone(const QRect& Row, bool Nested, int X, int Y, const RowMetrics& M) {
@@ -43,8 +57,8 @@ bool InHotZone(const QRect& Row, bool Nested, int X, int Y, const RowMetrics& M)
 }
 
 QRect TextRect(const QRect& Row, bool Nested, const RowMetrics& M) {
-    const QRect Box = CheckBoxRect(Row, Nested, M);
-    return QRect(QPoint(Box.left() + M.TextOffset, Row.top()), QPoint(Row.right(), Row.bottom()));
+    const int Left = Row.left() + RowIndent(Nested, M) + M.TextOffset;
+    return InDirection(QRect(QPoint(Left, Row.top()), QPoint(Row.right(), Row.bottom())), Row, M);
 }
 
 int ThemedCheckState(bool Checked, bool HotHere, Qt::MouseButtons Buttons) {
@@ -154,7 +168,8 @@ void DrawThemedCheckBox(QPainter& Painter, const QRect& Box, const OptionRowLook
         std::min(Box.width(), ScaleLength(Style->pixelMetric(QStyle::PM_IndicatorWidth), Scale));
     const int Height =
         std::min(Box.height(), ScaleLength(Style->pixelMetric(QStyle::PM_IndicatorHeight), Scale));
-    Option.rect = QRect(Box.left(), Box.top() + (Box.height() - Height) / 2, Width, Height);
+    const int Left = Look.Metrics.Direction == Qt::RightToLeft ? Box.right() + 1 - Width : Box.left();
+    Option.rect = QRect(Left, Box.top() + (Box.height() - Height) / 2, Width, Height);
     Option.state = (Look.Fixed ? QStyle::State_None : QStyle::State_Enabled) |
                    (Look.Checked ? QStyle::State_On : QStyle::State_Off);
     if (Look.Fixed)
@@ -185,7 +200,8 @@ void DrawThemedCheckBox(QPainter& Painter, const QRect& Box, const OptionRowLook
 QRect DefaultMarkRect(const QRect& Row, const RowMetrics& M) {
     const int Side = std::max(5, ScaleLength(9, M.Scale));
     const int Margin = ScaleLength(4, M.Scale);
-    return QRect(Row.right() + 1 - Margin - Side, Row.top() + (Row.height() - Side) / 2, Side, Side);
+    return InDirection(
+        QRect(Row.right() + 1 - Margin - Side, Row.top() + (Row.height() - Side) / 2, Side, Side), Row, M);
 }
 
 namespace {
@@ -223,11 +239,17 @@ void PaintOptionRow(QPainter& Painter, const QRect& Rect, const OptionRowLook& L
         Bold.setBold(true);
         Painter.setFont(Bold);
     }
+    const bool RightToLeft = Look.Metrics.Direction == Qt::RightToLeft;
     QRect Text = TextRect(Rect, Look.Nested, Look.Metrics);
     if (Look.FromDefault) {
         const QRect Mark = DefaultMarkRect(Rect, Look.Metrics);
         DrawDefaultMark(Painter, Mark, TextColor);
-        Text.setRight(Mark.left() - ScaleLength(4, Look.Metrics.Scale));
+        const int Gap = ScaleLength(4, Look.Metrics.Scale);
+        RightToLeft ? Text.setLeft(Mark.right() + Gap) : Text.setRight(Mark.left() - Gap);
     }
-    Painter.drawText(Text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Look.Text);
+    // The name stands beside its box whatever direction the painter was begun in.
+    Painter.drawText(Text,
+                     Qt::AlignAbsolute | (RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter |
+                         Qt::TextSingleLine,
+                     Look.Text);
 }

@@ -23,11 +23,19 @@ struct RowMetrics {
     int HotInset = RowGeometry::HotInset;
     int RowHeight = RowGeometry::RowHeight;
     double Scale = 1.0;
+    // Right to left, every row is its left-to-right picture mirrored: the box at the right end, the indent
+    // from the right, the name to the box's left.
+    Qt::LayoutDirection Direction = Qt::LeftToRight;
 };
 RowMetrics ScaledRowMetrics(double Scale, int FontHeight);
 
+class QWidget;
+
+// M in the direction List is laid out in.
+RowMetrics ForList(RowMetrics M, const QWidget& List);
+
 int RowIndent(bool Nested, const RowMetrics& M = {});
-// The check box zone: from the indent over the box's width, over the whole row.
+// The check box zone: from the indent over the box's width, over the whole row, from the row's start.
 QRect CheckBoxRect(const QRect& Row, bool Nested, const RowMetrics& M = {});
 bool InCheckBoxZone(const QRect& Row, bool Nested, int X, int Y, const RowMetrics& M = {});
 // The check box zone less the hot inset at its top and bottom.
@@ -56,7 +64,6 @@ int ScaledCheckSize(int Pixels, double Dpi);
 QPixmap MakeCheckBitmap(const QColor& Mark);
 
 class QPainter;
-class QWidget;
 
 // Everything a row's picture depends on.
 struct OptionRowLook {
@@ -72,10 +79,11 @@ struct OptionRowLook {
     RowMetrics Metrics;
 };
 
-// Where the mark of a row that differs from the default copy stands: at the row's right end.
+// Where the mark of a row that differs from the default copy stands: at the row's far end.
 QRect DefaultMarkRect(const QRect& Row, const RowMetrics& M = {});
 
-// Paints one row in List's palette and style: the background, the check box and the name. The classic
+// Paints one row in List's palette and style: the background, the check box and the name, in the direction
+// of Look.Metrics. The classic
 // box draws CheckBitmap's shape as its mark, in the palette's text colour.
 void PaintOptionRow(QPainter& Painter, const QRect& Rect, const OptionRowLook& Look, const QWidget& List,
                     const QPixmap& CheckBitmap);

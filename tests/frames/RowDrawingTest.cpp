@@ -379,3 +379,74 @@ TEST_F(RowDrawingFrame, AFixedRowTellsBothWhyAndTheDefault) {
 }
 
 } // namespace
+
+namespace {
+
+// The columns of X in Row where something other than Background is drawn, outside Skip.
+std::pair<int, int> InkColumns(const QImage& Image, const QRect& Row, const QRect& Skip,
+                               const QColor& Background) {
+    int First = -1, Last = -1;
+    for (int X = Row.left(); X <= Row.right(); ++X) {
+        if (X >= Skip.left() && X <= Skip.right())
+            continue;
+        for (int Y = Row.top(); Y <= Row.bottom(); ++Y)
+            if (std::abs(Image.pixelColor(X, Y).lightness() - Background.lightness()) > 60) {
+                First = First < 0 ? X : First;
+                Last = X;
+                break;
+            }
+    }
+    return {First, Last};
+}
+
+// Right to left, each row is its left-to-right picture mirrored, and the box's click follows its picture.
+TEST_F(RowDrawingFrame, RowsMirrorRightToLeftAndTheBoxIsClickedWhereItIsDrawn) {
+    for (const Qt::LayoutDirection Direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(Direction == Qt::RightToLeft ? "right to left" : "left to right");
+        Frame.reset();
+        Build();
+        Frame->setLayoutDirection(Direction);
+        Frame->Rows().SetDefaults({false, true}); // Plain differs from the copy
+        QApplication::processEvents();
+        QListView* List = Frame->Inside().List;
+        const int W = List->viewport()->width();
+        const bool Rtl = Direction == Qt::RightToLeft;
+        // Where a left-to-right rectangle stands in this direction.
+        const auto At = [&](const QRect& Ltr) {
+            return Rtl ? QRect(W - Ltr.left() - Ltr.width(), Ltr.top(), Ltr.width(), Ltr.height()) : Ltr;
+        };
+        const RowMetrics M = ForList(Frame->Metrics(), *List);
+        ASSERT_EQ(Row(0), QRect(0, 0, W, 16));
+        EXPECT_EQ(CheckBoxRect(Row(0), false, M), At(QRect(0, 0, 15, 16)));
+        EXPECT_EQ(CheckBoxRect(Row(1), true, M), At(QRect(20, 16, 15, 16)));
+        EXPECT_EQ(TextRect(Row(1), true, M), At(QRect(38, 16, W - 38, 16)));
+        EXPECT_EQ(DefaultMarkRect(Row(0), M), At(QRect(W - 13, 3, 9, 9)));
+
+        // As painted: each box where its rectangle is, the name beside it, the mark at the row's far end.
+        SelectRow(List, 0);
+        const QImage Image = List->viewport()->grab().toImage();
+        const QColor Base = List->palette().color(QPalette::Base);
+        const QColor Selected = List->palette().color(QPalette::Highlight);
+        for (int Index : {0, 1, 2}) {
+            const QColor Background = Index == 0 ? Selected : Base;
+            const QRect Box = CheckBoxRect(Row(Index), Index == 1, M);
+            EXPECT_GT(BoxContrast(Image, Box, Background), 60) << "box of row " << Index;
+            const auto [First, Last] = InkColumns(Image, Row(Index), Box, Background);
+            ASSERT_GE(First, 0) << "name of row " << Index;
+            const int FromBox = Rtl ? Box.left() - Last : First - Box.right();
+            EXPECT_GT(FromBox, 0) << "row " << Index;
+            EXPECT_LT(FromBox, 8) << "the name of row " << Index << " stands beside its box";
+        }
+        EXPECT_GT(BoxContrast(Image, DefaultMarkRect(Row(0), M), Selected), 100);
+
+        // A click on the mirror image of the box is on the name and toggles nothing; on the box it toggles.
+        const QPoint OnBox = CheckBoxRect(Row(2), false, M).center();
+        const QPoint Mirror(W - 1 - OnBox.x(), OnBox.y());
+        Click(List->viewport(), Mirror, Mirror);
+        EXPECT_FALSE(Frame->Item(2).Checked);
+        Click(List->viewport(), OnBox, OnBox);
+        EXPECT_TRUE(Frame->Item(2).Checked);
+    }
+}
+
+} // namespace
