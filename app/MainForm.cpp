@@ -159,6 +159,8 @@ void TfrmMain::changeEvent(QEvent* Event) {
     // The window manager tells the frame's size without a move; by activation it has told it.
     if (Event->type() == QEvent::ActivationChange)
         ApplyMinimumWindowSize(this);
+    if (Event->type() == QEvent::LayoutDirectionChange)
+        LayOut(size());
 }
 
 void TfrmMain::FitTabCaptions() {

@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
@@ -215,6 +216,81 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"ABiggerDesktopFontScalesTheWholeDesign", 15, true, QSize(125, 42), 25,
                              std::nullopt}),
     [](const testing::TestParamInfo<FontCase>& Info) { return std::string(Info.param.Label); });
+
+// Right to left, the window is its left-to-right design mirrored, as Qt's own layouts place controls: each
+// control at x' = width - x - w, the rows with their box at the right and the name to its left.
+class LayoutInDirection : public Layout, public testing::WithParamInterface<Qt::LayoutDirection> {
+protected:
+    void TearDown() override {
+        Layout::TearDown();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+};
+
+TEST_P(LayoutInDirection, TheWindowAndItsRowsMirror) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the window's font on Windows is Segoe UI 9, not the design's reference font";
+#endif
+    const bool Rtl = GetParam() == Qt::RightToLeft;
+    QApplication::setLayoutDirection(GetParam());
+    QFont Font = DesktopFont;
+    Font.setPointSizeF(9); // the design's reference font: its places stand as drawn
+    QApplication::setFont(Font);
+    StorePath(CopyFixture());
+    Open();
+    const int W = Window->width();
+    const int Dy = Window->height() - 366;
+    const auto At = [&](const QRect& Ltr) {
+        return Rtl ? QRect(W - Ltr.left() - Ltr.width(), Ltr.top(), Ltr.width(), Ltr.height()) : Ltr;
+    };
+    const auto Inside = Window->Inside();
+    const QRect Label = Inside.FileLabel->geometry();
+    EXPECT_EQ(Label, At(QRect(QPoint(8, 11), Label.size())));
+    const int FieldLeft = 8 + Label.width() + 6;
+    EXPECT_EQ(Inside.FileField->geometry(), At(QRect(FieldLeft, 8, W - 83 - 6 - FieldLeft, 21)));
+    EXPECT_EQ(Inside.Load->geometry(), At(QRect(W - 83, 7, 75, 25)));
+    EXPECT_EQ(Inside.Pages->geometry(), At(QRect(8, 37, W - 16, 290 + Dy)));
+    EXPECT_EQ(Inside.Help->geometry(), At(QRect(8, 333 + Dy, 75, 25)));
+    EXPECT_EQ(Inside.Restore->geometry(), At(QRect(89, 333 + Dy, 75, 25)));
+    EXPECT_EQ(Inside.Save->geometry(), At(QRect(W - 164, 333 + Dy, 75, 25)));
+    EXPECT_EQ(Inside.Close->geometry(), At(QRect(W - 83, 333 + Dy, 75, 25)));
+    // A resize keeps the mirror: the controls anchored at the design's right follow the window's left.
+    Window->resize(W + 40, Window->height());
+    QApplication::processEvents();
+    EXPECT_EQ(Inside.Close->geometry().left(), Rtl ? 8 : W + 40 - 83);
+    Window->resize(W, Window->height());
+    QApplication::processEvents();
+
+    // A row of the first page: its box at the list's start, its name after it, the click on the box.
+    TfmBaseOption& Frame = Page(1);
+    QListView* List = Frame.Inside().List;
+    const int ListWidth = List->viewport()->width();
+    const QRect Row = List->visualRect(List->model()->index(0, 0));
+    const RowMetrics M = ForList(Frame.Metrics(), *List);
+    const auto InList = [&](const QRect& Ltr) {
+        return Rtl ? QRect(ListWidth - Ltr.left() - Ltr.width(), Ltr.top(), Ltr.width(), Ltr.height()) : Ltr;
+    };
+    ASSERT_EQ(Row, QRect(0, 0, ListWidth, 16));
+    EXPECT_EQ(CheckBoxRect(Row, false, M), InList(QRect(0, 0, 15, 16)));
+    EXPECT_EQ(TextRect(Row, false, M), InList(QRect(18, 0, ListWidth - 18, 16)));
+    EXPECT_EQ(DefaultMarkRect(Row, M), InList(QRect(ListWidth - 13, 3, 9, 9)));
+    // The splitter puts the list at the page's start: at its right, right to left.
+    const QWidget* Description = Frame.Inside().Description;
+    EXPECT_EQ(List->mapTo(Window.get(), QPoint()).x() < Description->mapTo(Window.get(), QPoint()).x(), !Rtl);
+    const bool Was = Frame.Item(0).Checked;
+    const QPoint OnBox = CheckBoxRect(Row, false, M).center();
+    Click(List->viewport(), OnBox, OnBox);
+    EXPECT_NE(Frame.Item(0).Checked, Was);
+    const QPoint Mirror(ListWidth - 1 - OnBox.x(), OnBox.y());
+    Click(List->viewport(), Mirror, Mirror);
+    EXPECT_NE(Frame.Item(0).Checked, Was) << "the name does not toggle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, LayoutInDirection, testing::Values(Qt::LeftToRight, Qt::RightToLeft),
+                         [](const testing::TestParamInfo<Qt::LayoutDirection>& Info) {
+                             return std::string(Info.param == Qt::RightToLeft ? "RightToLeft"
+                                                                              : "LeftToRight");
+                         });
 
 TEST_F(Layout, TheWindowIsANormalTopLevelWindow) {
     Open();
