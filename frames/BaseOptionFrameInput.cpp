@@ -20,10 +20,12 @@ void TfmBaseOption::PopupAtSelectedRow() {
     QPoint At;
     if (Row >= 0) {
         const QRect Rect = RowRect(Row);
-        // Right to left, a menu opens to the left of the point: at the box's far side it starts at the box.
+        // Under the box, its edge with the box's outer edge: right to left, the menu ends where the box does.
         const RowMetrics M = ForList(FMetrics, *ListBox1);
         const QRect Box = CheckBoxRect(Rect, Item(Row).Nested, M);
-        At = QPoint(M.Direction == Qt::RightToLeft ? Box.right() + 1 : Box.left(), Rect.bottom() + 1);
+        const int Left =
+            M.Direction == Qt::RightToLeft ? Box.right() + 1 - PopupMenu1->sizeHint().width() : Box.left();
+        At = QPoint(Left, Rect.bottom() + 1);
     }
     PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(At));
     // Opened by a key, it starts on its first item, which is also what a screen reader hears.

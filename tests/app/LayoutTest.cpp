@@ -5,8 +5,9 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -284,6 +285,16 @@ TEST_P(LayoutInDirection, TheWindowAndItsRowsMirror) {
     const QPoint Mirror(ListWidth - 1 - OnBox.x(), OnBox.y());
     Click(List->viewport(), Mirror, Mirror);
     EXPECT_NE(Frame.Item(0).Checked, Was) << "the name does not toggle";
+    // The popup opened by a key hangs from the box's outer edge, under the row.
+    SelectRow(List, 0);
+    QTest::keyClick(List, Qt::Key_Menu);
+    QMenu* Menu = Frame.Inside().Menu;
+    ASSERT_TRUE(Menu->isVisible());
+    const QRect Box = CheckBoxRect(Row, false, M);
+    const QPoint Corner = List->viewport()->mapToGlobal(Rtl ? Box.topRight() : Box.topLeft());
+    EXPECT_EQ(Rtl ? Menu->geometry().right() : Menu->geometry().left(), Corner.x());
+    EXPECT_EQ(Menu->geometry().top(), Corner.y() + Row.height());
+    Menu->hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, LayoutInDirection, testing::Values(Qt::LeftToRight, Qt::RightToLeft),
