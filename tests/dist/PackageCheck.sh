@@ -16,7 +16,7 @@ editor=$(ls "$work"/corvala-options_*.deb)
 tool=$(ls "$work"/corvala-options-cli_*.deb)
 
 control=$(dpkg-deb -f "$editor" Recommends)
-for needed in xchm xdg-utils; do
+for needed in xchm xdg-utils qt6-wayland; do
     grep -qw "$needed" <<< "$control" || fail "the package does not recommend $needed: $control"
 done
 # A build machine installs the tool alone, with no desktop libraries; the editor brings it.
