@@ -7,6 +7,8 @@
 
 // The delimiter the platform writes between folders.
 extern const char PathDelimiter;
+// Every character that ends a folder part there (a drive's colon among them on Windows).
+extern const char* const PathDelimiters;
 
 // Path with its extension (from the last "." after the last delimiter) replaced, or Ext appended.
 std::string ChangeFileExt(const std::string& Path, const std::string& Ext);

@@ -2,23 +2,8 @@
 
 #include <filesystem>
 
-namespace {
-constexpr const char* Delimiters = "/";
-}
-
 const char PathDelimiter = '/';
-
-std::string ChangeFileExt(const std::string& Path, const std::string& Ext) {
-    const std::size_t Delimiter = Path.find_last_of(Delimiters);
-    const std::size_t Dot = Path.rfind('.');
-    const bool HasExt = Dot != std::string::npos && (Delimiter == std::string::npos || Dot > Delimiter);
-    return (HasExt ? Path.substr(0, Dot) : Path) + Ext;
-}
-
-std::string ExtractFilePath(const std::string& Path) {
-    const std::size_t Delimiter = Path.find_last_of(Delimiters);
-    return Delimiter == std::string::npos ? std::string() : Path.substr(0, Delimiter + 1);
-}
+const char* const PathDelimiters = "/";
 
 std::string IncludeTrailingPathDelimiter(const std::string& Path) {
     return Path.empty() || Path.back() == PathDelimiter ? Path : Path + PathDelimiter;

@@ -5,27 +5,14 @@
 #include <windows.h>
 
 namespace {
-// A drive's colon ends a folder part as a delimiter does: "C:name" is "name" in drive C's current folder.
-constexpr const char* Delimiters = "\\/:";
-
 bool EndsInDelimiter(const std::string& Path) {
     return !Path.empty() && (Path.back() == '\\' || Path.back() == '/');
 }
 } // namespace
 
 const char PathDelimiter = '\\';
-
-std::string ChangeFileExt(const std::string& Path, const std::string& Ext) {
-    const std::size_t Delimiter = Path.find_last_of(Delimiters);
-    const std::size_t Dot = Path.rfind('.');
-    const bool HasExt = Dot != std::string::npos && (Delimiter == std::string::npos || Dot > Delimiter);
-    return (HasExt ? Path.substr(0, Dot) : Path) + Ext;
-}
-
-std::string ExtractFilePath(const std::string& Path) {
-    const std::size_t Delimiter = Path.find_last_of(Delimiters);
-    return Delimiter == std::string::npos ? std::string() : Path.substr(0, Delimiter + 1);
-}
+// A drive's colon ends a folder part as a delimiter does: "C:name" is "name" in drive C's current folder.
+const char* const PathDelimiters = "\\/:";
 
 std::string IncludeTrailingPathDelimiter(const std::string& Path) {
     return Path.empty() || EndsInDelimiter(Path) ? Path : Path + PathDelimiter;
