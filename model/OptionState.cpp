@@ -69,16 +69,16 @@ int FindDefineLine(const RawTextBuffer& Buffer, std::string_view Name, bool Nest
 }
 
 int DefineLineIndex::Find(std::string_view Name, bool Nested) const {
-    const auto& Lines = FLines[Nested ? 1 : 0];
+    const auto& Lines = DefineLines[Nested ? 1 : 0];
     if (const auto Found = Lines.find(Name); Found != Lines.end())
         return Found->second;
-    while (FBuffer && FRead < FBuffer->LineCount()) {
-        const std::size_t I = FRead++;
-        const std::string_view Line = FBuffer->Line(I);
+    while (Buffer && Read < Buffer->LineCount()) {
+        const std::size_t I = Read++;
+        const std::string_view Line = Buffer->Line(I);
         if (const auto Own = OwnLineName(Line)) {
             const bool OwnNested = IsNestedLine(Line);
             // The first line of a name and nesting is its own; a later one is nobody's.
-            if (FLines[OwnNested ? 1 : 0].try_emplace(std::string(*Own), static_cast<int>(I)).second &&
+            if (DefineLines[OwnNested ? 1 : 0].try_emplace(std::string(*Own), static_cast<int>(I)).second &&
                 OwnNested == Nested && *Own == Name)
                 return static_cast<int>(I);
         }

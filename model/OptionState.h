@@ -18,7 +18,7 @@ int FindDefineLine(const RawTextBuffer& Buffer, std::string_view Name, bool Nest
 class DefineLineIndex {
 public:
     DefineLineIndex() = default;
-    explicit DefineLineIndex(const RawTextBuffer& Buffer) : FBuffer(&Buffer) {}
+    explicit DefineLineIndex(const RawTextBuffer& Source) : Buffer(&Source) {}
     int Find(std::string_view Name, bool Nested) const;
 
 private:
@@ -26,9 +26,9 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view Text) const { return std::hash<std::string_view>()(Text); }
     };
-    const RawTextBuffer* FBuffer = nullptr;
-    mutable std::size_t FRead = 0; // lines indexed, from the top
-    mutable std::unordered_map<std::string, int, Hash, std::equal_to<>> FLines[2];
+    const RawTextBuffer* Buffer = nullptr;
+    mutable std::size_t Read = 0; // lines indexed, from the top
+    mutable std::unordered_map<std::string, int, Hash, std::equal_to<>> DefineLines[2];
 };
 
 // True when Line is the own define line of some option (a comment that merely quotes a define is not).

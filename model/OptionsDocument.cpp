@@ -3,50 +3,50 @@
 #include "model/Description.h"
 #include "model/GroupScan.h"
 
-OptionsDocument::OptionsDocument(TOptionsManager& Registry) : FRegistry(Registry) {}
+OptionsDocument::OptionsDocument(TOptionsManager& Manager) : Registry(Manager) {}
 
 void OptionsDocument::Load(std::string Path, std::string Bytes) {
     // Built aside first: a text that cannot be taken leaves the document as it was.
     RawTextBuffer Buffer = RawTextBuffer::FromBytes(std::move(Bytes));
-    FBuffer = std::move(Buffer);
-    FIndex = DefineLineIndex(FBuffer);
-    FSourcePath = std::move(Path);
+    Text = std::move(Buffer);
+    Defines = DefineLineIndex(Text);
+    LoadedPath = std::move(Path);
     // The groups found in the old text no longer describe this one.
-    FRegistry.Clear();
+    Registry.Clear();
 }
 
 void OptionsDocument::ScanGroups(const std::vector<std::string>& GroupList, std::string_view Delimiter) {
-    FRegistry.Clear();
-    WalkOptionGroups(FBuffer, GroupList, Delimiter, FRegistry);
+    Registry.Clear();
+    WalkOptionGroups(Text, GroupList, Delimiter, Registry);
 }
 
 bool OptionsDocument::IsOptionEnabled(std::string_view Name, bool Nested) const {
-    return IsOptionEnabledAt(FBuffer, FIndex.Find(Name, Nested));
+    return IsOptionEnabledAt(Text, Defines.Find(Name, Nested));
 }
 
 void OptionsDocument::GetOptionDescription(std::string_view Name, std::vector<std::string>& Lines,
                                            bool Nested) const {
-    SplitDescription(DescriptionAt(FBuffer, FIndex.Find(Name, Nested), Nested), Lines);
+    SplitDescription(DescriptionAt(Text, Defines.Find(Name, Nested), Nested), Lines);
 }
 
 void OptionsDocument::GetGroupOptions(std::string_view GroupName, TOptionList& Options) const {
-    ::GetGroupOptions(FRegistry, GroupName, Options);
+    ::GetGroupOptions(Registry, GroupName, Options);
 }
 
 void OptionsDocument::SetOptionState(std::string_view Name, bool Enabled, bool Nested) {
-    SetOptionStateAt(FBuffer, FIndex.Find(Name, Nested), Enabled, Nested);
+    SetOptionStateAt(Text, Defines.Find(Name, Nested), Enabled, Nested);
 }
 
 bool OptionsDocument::CanSetOptionState(std::string_view Name, bool Nested) const {
-    return CanSetOptionStateAt(FBuffer, FIndex.Find(Name, Nested));
+    return CanSetOptionStateAt(Text, Defines.Find(Name, Nested));
 }
 
 std::string OptionsDocument::BytesToWrite() const {
-    return FBuffer.ToBytes();
+    return Text.ToBytes();
 }
 
 void OptionsDocument::Written(std::string Bytes) {
     // The written text becomes the loaded one; its lines, define lines and groups are the same as before,
     // so the index stays as it is.
-    FBuffer.TakeWritten(std::move(Bytes));
+    Text.TakeWritten(std::move(Bytes));
 }

@@ -13,7 +13,7 @@
 // once.
 class OptionsDocument {
 public:
-    explicit OptionsDocument(TOptionsManager& Registry);
+    explicit OptionsDocument(TOptionsManager& Manager);
     // The index points into the buffer.
     OptionsDocument(const OptionsDocument&) = delete;
     OptionsDocument& operator=(const OptionsDocument&) = delete;
@@ -24,27 +24,27 @@ public:
     void ScanGroups(const std::vector<std::string>& GroupList, std::string_view Delimiter);
 
     // The file the text was last read from; empty before the first Load.
-    const std::string& SourcePath() const { return FSourcePath; }
-    const RawTextBuffer& Buffer() const { return FBuffer; }
+    const std::string& SourcePath() const { return LoadedPath; }
+    const RawTextBuffer& Buffer() const { return Text; }
 
     bool IsOptionEnabled(std::string_view Name, bool Nested) const;
     void GetOptionDescription(std::string_view Name, std::vector<std::string>& Lines, bool Nested) const;
     void GetGroupOptions(std::string_view GroupName, TOptionList& Options) const;
     // The registered groups in registration order, one per page.
-    void GetGroupNames(std::vector<std::string>& Names) const { FRegistry.GetGroupNames(Names); }
+    void GetGroupNames(std::vector<std::string>& Names) const { Registry.GetGroupNames(Names); }
     void SetOptionState(std::string_view Name, bool Enabled, bool Nested);
     // False when SetOptionState would find no define line of this option that it can rewrite.
     bool CanSetOptionState(std::string_view Name, bool Nested) const;
 
     // What the file held when it was last read or written.
-    const std::string& LastKnownText() const { return FBuffer.LoadedText(); }
+    const std::string& LastKnownText() const { return Text.LoadedText(); }
     std::string BytesToWrite() const;
     // Bytes, from BytesToWrite, are now the file's content.
     void Written(std::string Bytes);
 
 private:
-    TOptionsManager& FRegistry;
-    std::string FSourcePath;
-    RawTextBuffer FBuffer;
-    DefineLineIndex FIndex; // of FBuffer, so that no row reads the whole buffer, and no first page either
+    TOptionsManager& Registry;
+    std::string LoadedPath;
+    RawTextBuffer Text;
+    DefineLineIndex Defines; // of Text, so that no row reads the whole buffer, and no first page either
 };

@@ -5,7 +5,7 @@
 #include <utility>
 
 void TOptionsManagerItem::AddOption(std::string_view OptionName, bool Nested) {
-    FOptions.push_back({std::string(OptionName), Nested ? 1 : 0});
+    Entries.push_back({std::string(OptionName), Nested ? 1 : 0});
 }
 
 void TOptionsManager::AddOption(std::string_view GroupName, std::string_view OptionName, bool Nested) {
@@ -30,10 +30,10 @@ std::string Folded(std::string_view Name) {
 } // namespace
 
 const TOptionsManagerItem* TOptionsManager::FindGroup(std::string_view GroupName) const {
-    for (; FIndexed < FGroups.size(); ++FIndexed)
-        FByName.try_emplace(Folded(FGroups[FIndexed]->GroupName), FGroups[FIndexed].get());
-    const auto Found = FByName.find(Folded(GroupName));
-    return Found == FByName.end() ? nullptr : Found->second;
+    for (; Indexed < Items.size(); ++Indexed)
+        ByName.try_emplace(Folded(Items[Indexed]->GroupName), Items[Indexed].get());
+    const auto Found = ByName.find(Folded(GroupName));
+    return Found == ByName.end() ? nullptr : Found->second;
 }
 
 TOptionsManagerItem* TOptionsManager::FindGroup(std::string_view GroupName) {
@@ -41,20 +41,20 @@ TOptionsManagerItem* TOptionsManager::FindGroup(std::string_view GroupName) {
 }
 
 TOptionsManagerItem* TOptionsManager::AddGroup() {
-    FGroups.push_back(std::make_unique<TOptionsManagerItem>());
-    return FGroups.back().get();
+    Items.push_back(std::make_unique<TOptionsManagerItem>());
+    return Items.back().get();
 }
 
 void TOptionsManager::GetGroupNames(std::vector<std::string>& List) const {
     List.clear();
-    for (const auto& Group : FGroups)
+    for (const auto& Group : Items)
         List.push_back(Group->GroupName);
 }
 
 void TOptionsManager::Clear() {
-    FGroups.clear();
-    FByName.clear();
-    FIndexed = 0;
+    Items.clear();
+    ByName.clear();
+    Indexed = 0;
 }
 
 TOptionsManager& GetOptionsManager() {

@@ -22,12 +22,12 @@ public:
     virtual ~TOptionsManagerItem() = default;
 
     void AddOption(std::string_view OptionName, bool Nested);
-    const TOptionList& Options() const { return FOptions; }
+    const TOptionList& Options() const { return Entries; }
 
     std::string GroupName;
 
 private:
-    TOptionList FOptions;
+    TOptionList Entries;
 };
 
 class TOptionsManager {
@@ -42,14 +42,14 @@ public:
     void GetGroupNames(std::vector<std::string>& List) const;
     void Clear();
 
-    const std::vector<std::unique_ptr<TOptionsManagerItem>>& Groups() const { return FGroups; }
+    const std::vector<std::unique_ptr<TOptionsManagerItem>>& Groups() const { return Items; }
 
 private:
-    std::vector<std::unique_ptr<TOptionsManagerItem>> FGroups;
-    // Folded name to the first group of that name, for the groups up to FIndexed; filled as lookups
+    std::vector<std::unique_ptr<TOptionsManagerItem>> Items;
+    // Folded name to the first group of that name, for the groups up to Indexed; filled as lookups
     // need it, so that thousands of groups are found without a walk over all of them.
-    mutable std::unordered_map<std::string, TOptionsManagerItem*> FByName;
-    mutable std::size_t FIndexed = 0;
+    mutable std::unordered_map<std::string, TOptionsManagerItem*> ByName;
+    mutable std::size_t Indexed = 0;
 };
 
 // The process-wide registry, created at the first call and freed at program end.

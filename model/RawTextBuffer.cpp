@@ -13,7 +13,7 @@
 void RawTextBuffer::AddSpan(std::size_t Offset, std::size_t Length) {
     if (Length > std::numeric_limits<std::uint32_t>::max())
         throw Exception("The options file holds a line too long to edit");
-    FLines.push_back({Offset, static_cast<std::uint32_t>(Length), 0});
+    Spans.push_back({Offset, static_cast<std::uint32_t>(Length), 0});
 }
 
 namespace {
@@ -70,10 +70,10 @@ std::size_t LinesToExpect(const char* From, const char* End) {
 
 RawTextBuffer RawTextBuffer::FromBytes(std::string Bytes) {
     RawTextBuffer Buffer;
-    Buffer.FText = std::move(Bytes);
-    const char* const Begin = Buffer.FText.data();
-    const char* const End = Begin + Buffer.FText.size();
-    Buffer.FLines.reserve(LinesToExpect(Begin, End));
+    Buffer.Text = std::move(Bytes);
+    const char* const Begin = Buffer.Text.data();
+    const char* const End = Begin + Buffer.Text.size();
+    Buffer.Spans.reserve(LinesToExpect(Begin, End));
     const char* Start = Begin;
     bool OnlyLf = true;
     for (const char* Break = NextBreak(Begin, End); Break != End; Break = NextBreak(Start, End)) {
@@ -95,31 +95,31 @@ RawTextBuffer RawTextBuffer::FromBytes(std::string Bytes) {
 RawTextBuffer RawTextBuffer::FromLines(const std::vector<std::string>& Lines, bool EndsWithBreak) {
     RawTextBuffer Buffer;
     for (const std::string& Line : Lines) {
-        Buffer.AddSpan(Buffer.FText.size(), Line.size());
-        Buffer.FText += Line;
+        Buffer.AddSpan(Buffer.Text.size(), Line.size());
+        Buffer.Text += Line;
     }
     Buffer.EndsWithBreak = EndsWithBreak;
     return Buffer;
 }
 
-void RawTextBuffer::SetLine(std::size_t Index, std::string Text) {
-    Span& S = FLines.at(Index);
-    if (Text.size() > std::numeric_limits<std::uint32_t>::max())
+void RawTextBuffer::SetLine(std::size_t Index, std::string Replacement) {
+    Span& S = Spans.at(Index);
+    if (Replacement.size() > std::numeric_limits<std::uint32_t>::max())
         throw Exception("The options file holds a line too long to edit");
-    S.Length = static_cast<std::uint32_t>(Text.size());
+    S.Length = static_cast<std::uint32_t>(Replacement.size());
     if (S.Owned) {
-        FOwned[S.Offset] = std::move(Text);
+        Replaced[S.Offset] = std::move(Replacement);
         return;
     }
     S.Owned = 1;
-    S.Offset = FOwned.size();
-    FOwned.push_back(std::move(Text));
+    S.Offset = Replaced.size();
+    Replaced.push_back(std::move(Replacement));
 }
 
 std::vector<std::string> RawTextBuffer::CopyLines() const {
     std::vector<std::string> Lines;
-    Lines.reserve(FLines.size());
-    for (std::size_t I = 0; I < FLines.size(); ++I)
+    Lines.reserve(Spans.size());
+    for (std::size_t I = 0; I < Spans.size(); ++I)
         Lines.emplace_back(Line(I));
     return Lines;
 }
@@ -127,30 +127,30 @@ std::vector<std::string> RawTextBuffer::CopyLines() const {
 std::string RawTextBuffer::ToBytes() const {
     const std::string_view Break = LfBreaks ? "\n" : "\r\n";
     std::size_t Size = 0;
-    for (const Span& S : FLines)
+    for (const Span& S : Spans)
         Size += S.Length + Break.size();
-    if (!EndsWithBreak && !FLines.empty())
+    if (!EndsWithBreak && !Spans.empty())
         Size -= Break.size();
     // Sized once and filled by copies. Lines that follow each other in the loaded text with a break of
     // the written kind between them are copied together, break and all.
     std::string Bytes(Size, '\0');
     char* Out = Bytes.data();
-    for (std::size_t I = 0; I < FLines.size();) {
+    for (std::size_t I = 0; I < Spans.size();) {
         if (I > 0) {
             std::memcpy(Out, Break.data(), Break.size());
             Out += Break.size();
         }
-        const Span& First = FLines[I];
+        const Span& First = Spans[I];
         std::size_t Length = First.Length;
-        for (++I; !First.Owned && I < FLines.size() && !FLines[I].Owned &&
-                  FLines[I].Offset == First.Offset + Length + Break.size();
+        for (++I; !First.Owned && I < Spans.size() && !Spans[I].Owned &&
+                  Spans[I].Offset == First.Offset + Length + Break.size();
              ++I)
-            Length += Break.size() + FLines[I].Length;
-        const char* From = First.Owned ? FOwned[First.Offset].data() : FText.data() + First.Offset;
+            Length += Break.size() + Spans[I].Length;
+        const char* From = First.Owned ? Replaced[First.Offset].data() : Text.data() + First.Offset;
         std::memcpy(Out, From, Length);
         Out += Length;
     }
-    if (EndsWithBreak && !FLines.empty())
+    if (EndsWithBreak && !Spans.empty())
         std::memcpy(Out, Break.data(), Break.size());
     return Bytes;
 }
@@ -158,10 +158,10 @@ std::string RawTextBuffer::ToBytes() const {
 void RawTextBuffer::TakeWritten(std::string Bytes) {
     const std::size_t Break = LfBreaks ? 1 : 2;
     std::uint64_t Offset = 0;
-    for (Span& S : FLines) {
+    for (Span& S : Spans) {
         S = {Offset, S.Length, 0};
         Offset += S.Length + Break;
     }
-    FOwned.clear();
-    FText = std::move(Bytes);
+    Replaced.clear();
+    Text = std::move(Bytes);
 }

@@ -19,16 +19,16 @@ public:
     // numbers needs to be built anew.
     void TakeWritten(std::string Bytes);
 
-    std::size_t LineCount() const { return FLines.size(); }
+    std::size_t LineCount() const { return Spans.size(); }
     std::string_view Line(std::size_t Index) const {
-        const Span& S = FLines.at(Index);
-        return S.Owned ? std::string_view(FOwned[S.Offset])
-                       : std::string_view(FText.data() + S.Offset, S.Length);
+        const Span& S = Spans.at(Index);
+        return S.Owned ? std::string_view(Replaced[S.Offset])
+                       : std::string_view(Text.data() + S.Offset, S.Length);
     }
-    void SetLine(std::size_t Index, std::string Text);
+    void SetLine(std::size_t Index, std::string Replacement);
     std::vector<std::string> CopyLines() const;
     // What FromBytes was given, whatever lines were replaced since.
-    const std::string& LoadedText() const { return FText; }
+    const std::string& LoadedText() const { return Text; }
 
     bool EndsWithBreak = false;
     // Written breaks are LF rather than CR LF: a file that uses LF alone keeps it, anything else
@@ -37,13 +37,13 @@ public:
 
 private:
     struct Span {
-        std::uint64_t Offset; // into FText, or into FOwned when Owned
+        std::uint64_t Offset; // into Text, or into Replaced when Owned
         std::uint32_t Length;
         std::uint32_t Owned;
     };
     void AddSpan(std::size_t Offset, std::size_t Length);
 
-    std::string FText;
-    std::vector<std::string> FOwned;
-    std::vector<Span> FLines;
+    std::string Text;
+    std::vector<std::string> Replaced;
+    std::vector<Span> Spans;
 };
