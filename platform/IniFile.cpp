@@ -113,11 +113,11 @@ void ForEachEntry(const std::vector<IniLine>& Lines, const SectionRange& Range, 
 
 } // namespace
 
-IniFile::IniFile(std::string FileName) : FFileName(std::move(FileName)) {}
+IniFile::IniFile(std::string FileName) : Path(std::move(FileName)) {}
 
 std::string IniFile::ReadString(const std::string& Section, const std::string& Key,
                                 const std::string& Default) const {
-    const std::vector<IniLine> Lines = ReadLines(FFileName);
+    const std::vector<IniLine> Lines = ReadLines(Path);
     std::string Result = Default;
     ForEachEntry(Lines, FindSection(Lines, Section), [&](std::size_t, const Entry& E) {
         if (!SameTextAscii(E.Key, Key))
@@ -129,7 +129,7 @@ std::string IniFile::ReadString(const std::string& Section, const std::string& K
 }
 
 std::vector<std::string> IniFile::ReadSectionValues(const std::string& Section) const {
-    const std::vector<IniLine> Lines = ReadLines(FFileName);
+    const std::vector<IniLine> Lines = ReadLines(Path);
     std::vector<std::string> Values;
     ForEachEntry(Lines, FindSection(Lines, Section), [&](std::size_t, const Entry& E) {
         Values.push_back(std::string(E.Key) + "=" + std::string(E.Value));
@@ -147,13 +147,13 @@ bool IniFile::CanHold(const std::string& Value) {
 }
 
 void IniFile::WriteString(const std::string& Section, const std::string& Key, const std::string& Value) {
-    const Exception WriteError("Unable to write to " + FFileName);
+    const Exception WriteError("Unable to write to " + Path);
     // Anything that would not read back as written is refused rather than written wrong.
     if (!IsWritableName(Key, "=\r\n") || !IsWritableName(Section, "]\r\n") || !CanHold(Value))
         throw WriteError;
     std::vector<IniLine> Lines;
     try {
-        Lines = ReadLines(FFileName);
+        Lines = ReadLines(Path);
     } catch (const Exception&) {
         throw WriteError;
     }
@@ -186,6 +186,6 @@ void IniFile::WriteString(const std::string& Section, const std::string& Key, co
     std::string Bytes;
     for (const IniLine& Line : Lines)
         Bytes += Line.Text + Line.Break;
-    if (!ReplaceFileContent(FFileName, Bytes))
+    if (!ReplaceFileContent(Path, Bytes))
         throw WriteError;
 }

@@ -10,7 +10,7 @@ class IniFile {
 public:
     explicit IniFile(std::string FileName);
 
-    const std::string& FileName() const { return FFileName; }
+    const std::string& FileName() const { return Path; }
 
     std::string ReadString(const std::string& Section, const std::string& Key,
                            const std::string& Default) const;
@@ -25,5 +25,5 @@ public:
     static bool CanHold(const std::string& Value);
 
 private:
-    std::string FFileName;
+    std::string Path;
 };

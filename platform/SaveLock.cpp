@@ -35,7 +35,7 @@ SaveLock::SaveLock(const std::string& Path, std::chrono::milliseconds Patience)
     : SaveLock(Path, Patience, Use::Save) {}
 
 SaveLock::SaveLock(const std::string& Path, std::chrono::milliseconds Patience, Use For)
-    : FPath(Path), FLockPath(LockPathFor(Path)), FPatience(Patience), FUse(For) {
+    : FilePath(Path), HeldLockPath(LockPathFor(Path)), LongestWait(Patience), UsedFor(For) {
     // The copies and the lock itself would be made there, and a device may be another file altogether.
     if (For == Use::Save && LeadsIntoSystemFolders(Path))
         throw Exception(
@@ -63,27 +63,27 @@ void SaveLock::Resume() {
 }
 
 bool SaveLock::Ours() const {
-    if (!Held() || FOnFolder)
+    if (!Held() || OnFolder)
         return false;
     const std::optional<std::string> Start = ReadRecord();
     return Start && (Start->empty() || Start->starts_with(RecordStart));
 }
 
 bool SaveLock::Begin(const std::string& Old, const std::string& New) {
-    if (!FWritable || !Ours()) {
-        errno = FOnFolder ? EROFS : EACCES;
+    if (!Writable || !Ours()) {
+        errno = OnFolder ? EROFS : EACCES;
         return false;
     }
     return WriteRecord(Record(Old, New));
 }
 
 void SaveLock::End() {
-    if (FWritable && Ours())
+    if (Writable && Ours())
         WriteRecord({});
 }
 
 bool SaveLock::HalfWritten() {
-    if (!Held() || FOnFolder)
+    if (!Held() || OnFolder)
         return false;
     const std::optional<std::string> Text = ReadRecord();
     if (!Text)
@@ -103,12 +103,12 @@ bool SaveLock::HalfWritten() {
     }
     std::string Now;
     try {
-        Now = ReadFileBytes(FPath);
+        Now = ReadFileBytes(FilePath);
     } catch (const Exception&) {
         return true; // gone or unreadable after a write cut short: nothing says it is whole
     }
     if (Holds(Now, OldSize, OldHash) || Holds(Now, NewSize, NewHash)) {
-        if (FWritable)
+        if (Writable)
             WriteRecord({});
         return false;
     }
@@ -122,7 +122,7 @@ bool ReadUnlessHalfWritten(const std::string& Path, const std::function<void()>&
     Read();
     // Read under the folder's lock where no lock file could be made: a save by someone who may make one
     // can have begun meanwhile; once it has, its lock tells.
-    if (Lock.FOnFolder && Lock.LockFileAppeared()) {
+    if (Lock.OnFolder && Lock.LockFileAppeared()) {
         SaveLock Again(Path, SaveLock::DefaultPatience, SaveLock::Use::Read);
         if (Again.HalfWritten())
             return false;

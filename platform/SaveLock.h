@@ -35,7 +35,7 @@ public:
     // dropped; one that someone who could not write the file put there is not obeyed.
     bool HalfWritten();
 
-    const std::string& LockPath() const { return FLockPath; }
+    const std::string& LockPath() const { return HeldLockPath; }
     static std::string LockPathFor(const std::string& Path);
 
     bool Begin(const std::string& Old, const std::string& New) override;
@@ -55,17 +55,17 @@ private:
     Writer RecordWriter() const; // whether whoever wrote the lock file could have written the file in place
     bool LockFileAppeared() const;
 
-    bool Held() const { return FHandle != NoHandle; }
+    bool Held() const { return LockHandle != NoHandle; }
     bool Ours() const; // a lock file that holds nothing but what this class writes
 
     static constexpr std::intptr_t NoHandle = -1;
-    std::string FPath;
-    std::string FLockPath;
-    std::chrono::milliseconds FPatience;
-    Use FUse;
-    std::intptr_t FHandle = NoHandle; // the lock file's, or the folder's
-    bool FOnFolder = false;           // no lock file can be made there: the folder itself is locked
-    bool FWritable = false;
+    std::string FilePath;
+    std::string HeldLockPath;
+    std::chrono::milliseconds LongestWait;
+    Use UsedFor;
+    std::intptr_t LockHandle = NoHandle; // the lock file's, or the folder's
+    bool OnFolder = false;               // no lock file can be made there: the folder itself is locked
+    bool Writable = false;
 };
 
 // Runs Read while no save of Path writes it, and returns true; false, without running it, when an in-place

@@ -10,13 +10,13 @@
 namespace files {
 
 FileDescriptor::~FileDescriptor() {
-    if (FFd >= 0)
-        ::close(FFd);
+    if (Descriptor >= 0)
+        ::close(Descriptor);
 }
 
 bool FileDescriptor::Close() {
-    const int Fd = FFd;
-    FFd = -1;
+    const int Fd = Descriptor;
+    Descriptor = -1;
     return ::close(Fd) == 0;
 }
 

@@ -11,16 +11,16 @@ namespace files {
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int Fd) : FFd(Fd) {}
+    explicit FileDescriptor(int Fd) : Descriptor(Fd) {}
     ~FileDescriptor();
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return FFd; }
+    int Get() const { return Descriptor; }
     bool Close();
-    int Release() { return std::exchange(FFd, -1); }
+    int Release() { return std::exchange(Descriptor, -1); }
 
 private:
-    int FFd;
+    int Descriptor;
 };
 
 // Opens without waiting on a pipe or device and without making a terminal ours.

@@ -12,7 +12,7 @@ namespace files {
 
 Handle::~Handle() {
     if (Valid())
-        ::CloseHandle(FValue);
+        ::CloseHandle(Native);
 }
 
 bool Handle::Close() {

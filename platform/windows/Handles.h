@@ -11,17 +11,17 @@ namespace files {
 
 class Handle {
 public:
-    explicit Handle(HANDLE Value = INVALID_HANDLE_VALUE) : FValue(Value) {}
+    explicit Handle(HANDLE Value = INVALID_HANDLE_VALUE) : Native(Value) {}
     ~Handle();
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
-    HANDLE Get() const { return FValue; }
-    bool Valid() const { return FValue != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return Native; }
+    bool Valid() const { return Native != INVALID_HANDLE_VALUE; }
     bool Close(); // false with errno when the last writes could not be put down
-    HANDLE Release() { return std::exchange(FValue, INVALID_HANDLE_VALUE); }
+    HANDLE Release() { return std::exchange(Native, INVALID_HANDLE_VALUE); }
 
 private:
-    HANDLE FValue;
+    HANDLE Native;
 };
 
 // The errno that stands for a Windows error, also set as errno, so that callers tell causes in one way.

@@ -44,17 +44,17 @@ void RemoveWhileHeld(HANDLE File) {
 } // namespace
 
 void SaveLock::Take() {
-    const auto Deadline = std::chrono::steady_clock::now() + FPatience;
-    const std::wstring Name = ToUtf16(FLockPath);
+    const auto Deadline = std::chrono::steady_clock::now() + LongestWait;
+    const std::wstring Name = ToUtf16(HeldLockPath);
     constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    // FOnFolder stays false: Windows cannot lock a folder, and where no lock file can be made no file can
+    // OnFolder stays false: Windows cannot lock a folder, and where no lock file can be made no file can
     // be made for the save either.
     while (true) {
         HANDLE File = ::CreateFileW(Name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, Share, nullptr,
                                     OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        FWritable = File != INVALID_HANDLE_VALUE;
+        Writable = File != INVALID_HANDLE_VALUE;
         DWORD Error = ::GetLastError();
-        if (!FWritable && (Error == ERROR_ACCESS_DENIED || Error == ERROR_WRITE_PROTECT)) {
+        if (!Writable && (Error == ERROR_ACCESS_DENIED || Error == ERROR_WRITE_PROTECT)) {
             File = ::CreateFileW(Name.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
             if (File == INVALID_HANDLE_VALUE && !Missing(::GetLastError()))
@@ -69,7 +69,7 @@ void SaveLock::Take() {
         }
         if (File == INVALID_HANDLE_VALUE) {
             // No folder there, or one closed to us: there can be no lock file, and the save fails on its own.
-            if (Missing(Error) || Error == ERROR_FILENAME_EXCED_RANGE || FUse == Use::Read)
+            if (Missing(Error) || Error == ERROR_FILENAME_EXCED_RANGE || UsedFor == Use::Read)
                 return;
             if (Error == ERROR_ACCESS_DENIED &&
                 ::GetFileAttributesW(Name.c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -80,28 +80,28 @@ void SaveLock::Take() {
                 }
                 return; // a folder closed to us: the save fails on its own
             }
-            throw Exception("The options file \"" + FPath + "\" cannot be locked for saving: \"" + FLockPath +
-                            "\" is no lock file this program can use (" + std::strerror(ErrnoFrom(Error)) +
-                            "). Remove it and save again");
+            throw Exception("The options file \"" + FilePath + "\" cannot be locked for saving: \"" +
+                            HeldLockPath + "\" is no lock file this program can use (" +
+                            std::strerror(ErrnoFrom(Error)) + "). Remove it and save again");
         }
         while (!LockByte(File)) {
             if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING) {
-                FHandle =
+                LockHandle =
                     reinterpret_cast<std::intptr_t>(File); // a file system without locks: go on unlocked
                 return;
             }
             if (std::chrono::steady_clock::now() >= Deadline) {
                 ::CloseHandle(File);
-                throw Exception("The options file is being saved by another program: \"" + FLockPath +
-                                "\" is still locked after " + std::to_string(FPatience.count() / 1000) +
+                throw Exception("The options file is being saved by another program: \"" + HeldLockPath +
+                                "\" is still locked after " + std::to_string(LongestWait.count() / 1000) +
                                 " seconds. Try again once that program has finished");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         // The holder before us may have removed the name we waited on; only the file at the name counts.
         BY_HANDLE_FILE_INFORMATION Named{};
-        if (InfoAt(FLockPath, false, Named) && SameIdentity(Named, Info)) {
-            FHandle = reinterpret_cast<std::intptr_t>(File);
+        if (InfoAt(HeldLockPath, false, Named) && SameIdentity(Named, Info)) {
+            LockHandle = reinterpret_cast<std::intptr_t>(File);
             return;
         }
         ::CloseHandle(File);
@@ -111,27 +111,27 @@ void SaveLock::Take() {
 void SaveLock::Let() {
     if (!Held())
         return;
-    const HANDLE File = AsHandle(FHandle);
+    const HANDLE File = AsHandle(LockHandle);
     LARGE_INTEGER Size{};
     // A record is kept for the next, and a file of someone else's at the name stays as it is.
-    if (FWritable && ::GetFileSizeEx(File, &Size) && Size.QuadPart == 0)
+    if (Writable && ::GetFileSizeEx(File, &Size) && Size.QuadPart == 0)
         RemoveWhileHeld(File);
     ::CloseHandle(File);
-    FHandle = NoHandle;
+    LockHandle = NoHandle;
 }
 
 std::optional<std::string> SaveLock::ReadRecord() const {
     char Text[128];
     OVERLAPPED At{};
     DWORD Read = 0;
-    if (!::ReadFile(AsHandle(FHandle), Text, sizeof Text - 1, &Read, &At) &&
+    if (!::ReadFile(AsHandle(LockHandle), Text, sizeof Text - 1, &Read, &At) &&
         ::GetLastError() != ERROR_HANDLE_EOF)
         return std::nullopt;
     return std::string(Text, Read);
 }
 
 bool SaveLock::WriteRecord(const std::string& Text) {
-    const HANDLE File = AsHandle(FHandle);
+    const HANDLE File = AsHandle(LockHandle);
     LARGE_INTEGER Start{};
     OVERLAPPED At{};
     DWORD Written = 0;
@@ -142,15 +142,15 @@ bool SaveLock::WriteRecord(const std::string& Text) {
 }
 
 SaveLock::Writer SaveLock::RecordWriter() const {
-    const std::string Author = OwnerOf(AsHandle(FHandle));
+    const std::string Author = OwnerOf(AsHandle(LockHandle));
     if (Author.empty())
         return Writer::Unknown;
-    const Handle File(OpenEntry(FPath, READ_CONTROL, true));
+    const Handle File(OpenEntry(FilePath, READ_CONTROL, true));
     if (File.Valid() && !TrustedOwner(Author, OwnerOf(File.Get())))
         return Writer::Untrusted;
     return Writer::Trusted;
 }
 
 bool SaveLock::LockFileAppeared() const {
-    return ::GetFileAttributesW(ToUtf16(FLockPath).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(ToUtf16(HeldLockPath).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
