@@ -10,13 +10,13 @@
 #include <cstring>
 
 void OptionsSession::SetPath(std::string Path) {
-    if (Path != FPath)
-        FLock.reset();
-    FPath = std::move(Path);
+    if (Path != FilePath)
+        Lock.reset();
+    FilePath = std::move(Path);
 }
 
 void OptionsSession::Load(const std::string& Path) {
-    FLock.reset();
+    Lock.reset();
     std::string Bytes = ReadFileToLoad(Path);
     // Read before the document changes: the settings folder may fail too.
     GroupSettings Groups = ReadGroupSettings(Path);
@@ -24,28 +24,28 @@ void OptionsSession::Load(const std::string& Path) {
 }
 
 void OptionsSession::Load(const std::string& Path, const GroupSettings& Groups, LoadFor For) {
-    FLock.reset(); // before a new one: a second lock of the same file would wait for this one
+    Lock.reset(); // before a new one: a second lock of the same file would wait for this one
     std::string Bytes;
     try {
         if (For == LoadFor::Saving)
-            FLock.emplace(Path);
-        Bytes = ReadFileToLoad(Path, FLock ? &*FLock : nullptr);
+            Lock.emplace(Path);
+        Bytes = ReadFileToLoad(Path, Lock ? &*Lock : nullptr);
     } catch (...) {
-        FLock.reset();
+        Lock.reset();
         throw;
     }
     Take(Path, std::move(Bytes), Groups);
 }
 
 void OptionsSession::Take(const std::string& Path, std::string Bytes, GroupSettings Groups) {
-    FillDocument(FDocument, Path, std::move(Bytes), Groups);
-    FGroups = std::move(Groups);
-    FPath = Path;
+    FillDocument(Loaded, Path, std::move(Bytes), Groups);
+    ScannedGroups = std::move(Groups);
+    FilePath = Path;
 }
 
 void OptionsSession::ScanGroups(GroupSettings Groups) {
-    FDocument.ScanGroups(Groups.GroupList, Groups.Delimiter);
-    FGroups = std::move(Groups);
+    Loaded.ScanGroups(Groups.GroupList, Groups.Delimiter);
+    ScannedGroups = std::move(Groups);
 }
 
 std::optional<SaveOutcome> OptionsSession::ReasonNotToSave(const std::vector<OptionChoice>& Choices,
@@ -53,11 +53,11 @@ std::optional<SaveOutcome> OptionsSession::ReasonNotToSave(const std::vector<Opt
     SaveOutcome Refusal{SaveResult::Refused, {}, {}};
     bool Changes = false;
     for (const OptionChoice& Choice : Choices) {
-        if (Choice.Enabled == FDocument.IsOptionEnabled(Choice.Name, Choice.Nested))
+        if (Choice.Enabled == Loaded.IsOptionEnabled(Choice.Name, Choice.Nested))
             continue;
         Changes = true;
         // A change the file cannot take would be lost while Save reports success.
-        if (!FDocument.CanSetOptionState(Choice.Name, Choice.Nested))
+        if (!Loaded.CanSetOptionState(Choice.Name, Choice.Nested))
             Refusal.Refused.push_back(Choice);
     }
     if (!Refusal.Refused.empty())
@@ -74,7 +74,7 @@ SaveOutcome OptionsSession::Save(const std::vector<OptionChoice>& Choices, FileP
     bool Written = false;
     const std::optional<std::string> Error = CaughtError([&] {
         Written = WriteDocument(
-            FDocument, FPath, Prompts, [&](OptionsDocument&) { Choose(Choices); }, FLock ? &*FLock : nullptr);
+            Loaded, FilePath, Prompts, [&](OptionsDocument&) { Choose(Choices); }, Lock ? &*Lock : nullptr);
     });
     if (Error)
         return {SaveResult::Failed, {}, *Error};
@@ -83,25 +83,25 @@ SaveOutcome OptionsSession::Save(const std::vector<OptionChoice>& Choices, FileP
 
 std::string OptionsSession::BytesWith(const std::vector<OptionChoice>& Choices) {
     Choose(Choices);
-    return FDocument.BytesToWrite();
+    return Loaded.BytesToWrite();
 }
 
 void OptionsSession::Choose(const std::vector<OptionChoice>& Choices) {
     for (const OptionChoice& Choice : Choices)
-        FDocument.SetOptionState(Choice.Name, Choice.Enabled, Choice.Nested);
+        Loaded.SetOptionState(Choice.Name, Choice.Enabled, Choice.Nested);
 }
 
 bool OptionsSession::Restore(FilePrompts& Prompts) {
-    return PutBackDefaultCopy(FPath, Prompts);
+    return PutBackDefaultCopy(FilePath, Prompts);
 }
 
 std::vector<DefaultCopyRow> OptionsSession::DifferencesFromDefaultCopy() const {
-    const std::string CopyPath = ChangeFileExt(FDocument.SourcePath(), ".def");
+    const std::string CopyPath = ChangeFileExt(Loaded.SourcePath(), ".def");
     std::string Bytes;
     unsigned Mode = 0;
     // A copy that is not the user's is not compared with.
-    if (ReadOwnCopy(CopyPath, FDocument.SourcePath(), Bytes, Mode))
-        return CompareWithDefaultCopy(FDocument, std::move(Bytes));
+    if (ReadOwnCopy(CopyPath, Loaded.SourcePath(), Bytes, Mode))
+        return CompareWithDefaultCopy(Loaded, std::move(Bytes));
     const std::string Quoted = "\"" + CopyPath + "\"";
     if (errno == ENOENT)
         throw Exception("There is no default copy " + Quoted + " to compare with: the first save makes it");

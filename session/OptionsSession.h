@@ -48,15 +48,15 @@ struct SaveOutcome {
 class OptionsSession {
 public:
     // Registry gets the groups of each file loaded.
-    explicit OptionsSession(TOptionsManager& Registry) : FDocument(Registry) {}
+    explicit OptionsSession(TOptionsManager& Registry) : Loaded(Registry) {}
 
     // The file the actions act on; a Load that succeeds sets it too. Another path lets go of a held lock.
-    const std::string& Path() const { return FPath; }
+    const std::string& Path() const { return FilePath; }
     void SetPath(std::string Path);
-    const OptionsDocument& Document() const { return FDocument; }
-    OptionsDocument& Document() { return FDocument; }
+    const OptionsDocument& Document() const { return Loaded; }
+    OptionsDocument& Document() { return Loaded; }
     // The groups the file was last scanned with.
-    const GroupSettings& Groups() const { return FGroups; }
+    const GroupSettings& Groups() const { return ScannedGroups; }
     // Registers the loaded text's groups anew.
     void ScanGroups(GroupSettings Groups);
 
@@ -90,8 +90,8 @@ private:
     void Take(const std::string& Path, std::string Bytes, GroupSettings Groups);
     void Choose(const std::vector<OptionChoice>& Choices);
 
-    OptionsDocument FDocument;
-    std::string FPath;
-    GroupSettings FGroups;
-    std::optional<SaveLock> FLock;
+    OptionsDocument Loaded;
+    std::string FilePath;
+    GroupSettings ScannedGroups;
+    std::optional<SaveLock> Lock;
 };

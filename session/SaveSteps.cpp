@@ -50,16 +50,16 @@ bool FileToSave(const OptionsDocument& Document, const std::string& Path) {
 // the user chose to overwrite another content; nothing where no file stood.
 class ExpectedContent {
 public:
-    explicit ExpectedContent(const std::string& Known) : FText(&Known) {}
-    const std::string* Text() const { return FText; }
+    explicit ExpectedContent(const std::string& Known) : Content(&Known) {}
+    const std::string* Text() const { return Content; }
     void Become(std::optional<std::string> Now) {
-        FOwn = std::move(Now);
-        FText = FOwn ? &*FOwn : nullptr;
+        Own = std::move(Now);
+        Content = Own ? &*Own : nullptr;
     }
 
 private:
-    std::optional<std::string> FOwn;
-    const std::string* FText;
+    std::optional<std::string> Own;
+    const std::string* Content;
 };
 
 // What the user is told during a Save waits until the files are in place and the lock is let go, so
@@ -67,31 +67,31 @@ private:
 // open, since its answer may take any time.
 class HeldPrompts {
 public:
-    HeldPrompts(FilePrompts& Prompts, SaveLock& Lock) : FPrompts(Prompts), FLock(Lock) {}
+    HeldPrompts(FilePrompts& Prompts, SaveLock& Lock) : User(Prompts), FileLock(Lock) {}
     void Information(const QString& Text) {
-        FHeld.push_back([this, Text] { FPrompts.Information(Text); });
+        Held.push_back([this, Text] { User.Information(Text); });
     }
     void DefaultCopyMade(const QString& Made) {
-        FHeld.push_back([this, Made] { FPrompts.DefaultCopyMade(Made); });
+        Held.push_back([this, Made] { User.DefaultCopyMade(Made); });
     }
-    SaveLock& Lock() { return FLock; }
+    SaveLock& Lock() { return FileLock; }
     bool Question(const char* Text) {
-        FLock.Suspend();
+        FileLock.Suspend();
         Show();
-        const bool Yes = FPrompts.Question(Text, false);
-        FLock.Resume();
+        const bool Yes = User.Question(Text, false);
+        FileLock.Resume();
         return Yes;
     }
     void Show() {
-        for (const std::function<void()>& Tell : FHeld)
+        for (const std::function<void()>& Tell : Held)
             Tell();
-        FHeld.clear();
+        Held.clear();
     }
 
 private:
-    FilePrompts& FPrompts;
-    SaveLock& FLock;
-    std::vector<std::function<void()>> FHeld;
+    FilePrompts& User;
+    SaveLock& FileLock;
+    std::vector<std::function<void()>> Held;
 };
 
 // Looks at the file again and, while it holds something other than Expected, asks whether to overwrite
