@@ -59,24 +59,24 @@ bool HasHeading(const RawTextBuffer& Buffer, const std::string& Listed) {
 
 LoadedFile::LoadedFile(const std::string& Path, GroupSettings Groups, bool Listed,
                        OptionsSession::LoadFor For)
-    : FSession(FRegistry) {
-    FSession.Load(Path, Groups, For);
+    : Editing(Registry) {
+    Editing.Load(Path, Groups, For);
     if (Listed)
         ResolveListedGroups();
-    FRegistry.GetGroupNames(FGroupNames);
-    for (const std::string& Group : FGroupNames) {
+    Registry.GetGroupNames(GroupNames);
+    for (const std::string& Group : GroupNames) {
         TOptionList Options;
         Document().GetGroupOptions(Group, Options);
         for (OptionEntry& Option : Options) {
             const bool Enabled = Document().IsOptionEnabled(Option.Name, Option.IsNested());
-            FRows.push_back({&Group, std::move(Option), Enabled});
+            PageRows.push_back({&Group, std::move(Option), Enabled});
         }
     }
 }
 
 void LoadedFile::ResolveListedGroups() {
     // list shows "Debugging" for the heading "Debugging Options"; either names the group.
-    GroupSettings Groups = FSession.Groups();
+    GroupSettings Groups = Editing.Groups();
     std::vector<std::string> Missing;
     bool Renamed = false;
     for (std::string& Listed : Groups.GroupList) {
@@ -96,15 +96,15 @@ void LoadedFile::ResolveListedGroups() {
         throw Exception("The file has no heading " + Names + " of the groups asked for");
     }
     if (Renamed)
-        FSession.ScanGroups(std::move(Groups));
+        Editing.ScanGroups(std::move(Groups));
 }
 
 const Row* LoadedFile::Find(const std::string& Name) const {
-    for (const Row& R : FRows)
+    for (const Row& R : PageRows)
         if (R.Option.Name == Name)
             return &R;
     // The JSON shows a name that is not UTF-8 decoded as Latin-1; that text names it too.
-    for (const Row& R : FRows)
+    for (const Row& R : PageRows)
         if (DisplayText(R.Option.Name).toUtf8().toStdString() == Name)
             return &R;
     return nullptr;
@@ -123,7 +123,7 @@ bool LoadedFile::AllKnown(const std::vector<std::string>& Names, std::ostream& E
 std::vector<const Row*> LoadedFile::Parents() const {
     std::vector<const Row*> Result;
     const Row* Last = nullptr;
-    for (const Row& R : FRows) {
+    for (const Row& R : PageRows) {
         if (Last && Last->Group != R.Group)
             Last = nullptr;
         Result.push_back(R.Option.IsNested() ? Last : nullptr);

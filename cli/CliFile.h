@@ -38,12 +38,12 @@ public:
     LoadedFile(const LoadedFile&) = delete;
     LoadedFile& operator=(const LoadedFile&) = delete;
 
-    OptionsSession& Session() { return FSession; }
-    const OptionsSession& Session() const { return FSession; }
-    const OptionsDocument& Document() const { return FSession.Document(); }
-    const std::vector<Row>& Rows() const { return FRows; }
-    const GroupSettings& Groups() const { return FSession.Groups(); }
-    const std::string& Path() const { return FSession.Path(); }
+    OptionsSession& Session() { return Editing; }
+    const OptionsSession& Session() const { return Editing; }
+    const OptionsDocument& Document() const { return Editing.Document(); }
+    const std::vector<Row>& Rows() const { return PageRows; }
+    const GroupSettings& Groups() const { return Editing.Groups(); }
+    const std::string& Path() const { return Editing.Path(); }
 
     // The first row of the option, by its bytes, or else by its name as list --json writes it; nullptr
     // when none.
@@ -57,8 +57,8 @@ public:
 private:
     void ResolveListedGroups();
 
-    TOptionsManager FRegistry;
-    OptionsSession FSession;
-    std::vector<std::string> FGroupNames;
-    std::vector<Row> FRows;
+    TOptionsManager Registry;
+    OptionsSession Editing;
+    std::vector<std::string> GroupNames;
+    std::vector<Row> PageRows;
 };

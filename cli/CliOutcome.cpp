@@ -9,12 +9,12 @@
 #include <ostream>
 
 void TerminalPrompts::Information(const QString& Text) {
-    Say(FErr, FFile) << TerminalText(Text.toStdString(), false) << '\n';
+    Say(Err, File) << TerminalText(Text.toStdString(), false) << '\n';
 }
 
 void TerminalPrompts::DefaultCopyMade(const QString& Made) {
-    Say(FErr, FFile) << TerminalText(Made.toStdString(), false) << " To go back to it: " << CliProgram
-                     << " restore " << ShellWord(FFile) << '\n';
+    Say(Err, File) << TerminalText(Made.toStdString(), false) << " To go back to it: " << CliProgram
+                   << " restore " << ShellWord(File) << '\n';
 }
 
 namespace {

@@ -16,17 +16,17 @@ struct CliRequest;
 // beforehand.
 class TerminalPrompts : public FilePrompts {
 public:
-    TerminalPrompts(std::ostream& Err, const std::string& File, bool Answer)
-        : FErr(Err), FFile(File), FAnswer(Answer) {}
+    TerminalPrompts(std::ostream& Terminal, const std::string& Path, bool Given)
+        : Err(Terminal), File(Path), Answer(Given) {}
     void Information(const QString& Text) override;
     // The tool's way back is its restore command, with the file's name as its own bytes for the shell.
     void DefaultCopyMade(const QString& Made) override;
-    bool Question(const QString&, bool) override { return FAnswer; }
+    bool Question(const QString&, bool) override { return Answer; }
 
 private:
-    std::ostream& FErr;
-    const std::string& FFile;
-    bool FAnswer;
+    std::ostream& Err;
+    const std::string& File;
+    bool Answer;
 };
 
 // Names and the states asked for them.
