@@ -3,7 +3,6 @@
 #include "app/DefaultCopyRows.h"
 #include "app/OptionPages.h"
 #include "frames/BaseOptionFrame.h"
-#include "frames/OptionRowModel.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayText.h"
 
@@ -40,7 +39,7 @@ std::vector<RowChange> ListChanges(const OptionPages& Pages, const DefaultCopyRo
             for (int Row = 0; Row < Frame->RowCount(); ++Row)
                 if (const TOptionItem& Item = Frame->Item(Row); Item.Modified())
                     Changes.push_back({RowChange::NotSaved, Page, Row, GroupOf(Page),
-                                       OptionRowModel::ShownName(Item.Name), Item.Checked, Item.Stored});
+                                       ShownOptionName(Item.Name), Item.Checked, Item.Stored});
     for (const DefaultCopyRow& R : Defaults.Rows()) {
         const int Page = static_cast<int>(R.GroupIndex) + 1;
         const int Row = static_cast<int>(R.Row);
@@ -51,7 +50,7 @@ std::vector<RowChange> ListChanges(const OptionPages& Pages, const DefaultCopyRo
         const bool Now = Frame && Row < Frame->RowCount() ? Frame->Item(Row).Checked : R.Current;
         if (Now != *R.Default)
             Changes.push_back({RowChange::FromDefault, Page, Row, GroupOf(Page),
-                               OptionRowModel::ShownName(R.Option.Name), Now, *R.Default});
+                               ShownOptionName(R.Option.Name), Now, *R.Default});
     }
     return Changes;
 }

@@ -4,7 +4,6 @@
 #include "frames/Announcement.h"
 #include "frames/BaseOptionFrame.h"
 #include "frames/GuiTypes.h"
-#include "frames/OptionRowModel.h"
 #include "frames/PageTabs.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayText.h"
@@ -158,7 +157,7 @@ void PageFind::Show(const FoundRow& Found, std::size_t Number, std::size_t Count
     if (TfmBaseOption* Frame = Pages->Frame(Found.Page)) {
         Frame->SelectRow(Found.Row);
         // The name as the list shows it.
-        Row = OptionRowModel::ShownName(Frame->Item(Found.Row).Name) + ", " +
+        Row = ShownOptionName(Frame->Item(Found.Row).Name) + ", " +
               DisplayText(Pages->Groups()[static_cast<std::size_t>(Found.Page) - 1]) +
               (Frame->Item(Found.Row).Checked ? ", checked" : ", not checked");
     }

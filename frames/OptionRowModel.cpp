@@ -5,10 +5,6 @@
 #include <QStringList>
 #include <algorithm>
 
-QString OptionRowModel::ShownName(const std::string& Name) {
-    return ShownOptionName(Name);
-}
-
 void OptionRowModel::Append(const std::string& Name, bool Checked, bool Nested, bool Fixed) {
     const int At = Count();
     beginInsertRows(QModelIndex(), At, At);

@@ -27,9 +27,6 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // A row's name as the list shows it.
-    static QString ShownName(const std::string& Name);
-
     void Append(const std::string& Name, bool Checked, bool Nested, bool Fixed = false);
     struct NewRow {
         const std::string* Name;
