@@ -82,17 +82,6 @@ bool OptionPages::HasUnsavedChanges() const {
     return Unsaved;
 }
 
-std::vector<std::string> OptionPages::StuckRows(const OptionsDocument& Document) const {
-    std::vector<std::string> Stuck;
-    ForEachBuilt([&](TfmBaseOption& Frame) {
-        for (int Row = 0; Row < Frame.RowCount(); ++Row)
-            if (const TOptionItem& Option = Frame.Item(Row);
-                Option.Modified() && !Document.CanSetOptionState(Option.Name, Option.Nested))
-                Stuck.push_back(Option.Name);
-    });
-    return Stuck;
-}
-
 void OptionPages::RereadStoredStates() {
     {
         HoldingMarks = true;

@@ -35,8 +35,6 @@ public:
     void ForEachBuilt(const std::function<void(TfmBaseOption&)>& Visit) const;
 
     bool HasUnsavedChanges() const;
-    // The changed rows whose define line the document cannot rewrite, by name.
-    std::vector<std::string> StuckRows(const OptionsDocument& Document) const;
     // Every page made so far reads what the file holds now; the marks are looked at once, after.
     void RereadStoredStates();
     void UpdateMarks();
