@@ -17,5 +17,5 @@ public:
     int IndexOf(const QAccessibleInterface* Child) const;
 
 private:
-    std::map<int, QAccessible::Id> FIds;
+    std::map<int, QAccessible::Id> Ids;
 };

@@ -27,8 +27,8 @@ constexpr std::size_t MaxShownGroup = 1024;
 } // namespace
 
 TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
-    FMetrics = ScaledRowMetrics(DesignScale(font(), logicalDpiY()), fontMetrics().height());
-    resize(ScaleSize(QSize(429, 209), FMetrics.Scale));
+    Geometry = ScaledRowMetrics(DesignScale(font(), logicalDpiY()), fontMetrics().height());
+    resize(ScaleSize(QSize(429, 209), Geometry.Scale));
     auto* Layout = new QHBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -36,19 +36,19 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
     Layout->addWidget(Splitter1);
 
     ListBox1 = new OptionList(Splitter1);
-    FRows = new OptionRowModel(this);
-    ListBox1->setModel(FRows);
+    RowModel = new OptionRowModel(this);
+    ListBox1->setModel(RowModel);
     ListBox1->Toggle = [this](int Row) {
         if (Row >= 0 && Row < RowCount()) {
             SetChecked(Row, !Item(Row).Checked);
             RedrawList();
         }
     };
-    FDelegate = new OptionRowDelegate(FHover, FMetrics, this);
-    FDelegate->SetDrawItem([this](QPainter& Painter, int Index, const QRect& Rect, bool Selected) {
+    Delegate = new OptionRowDelegate(Hover, Geometry, this);
+    Delegate->SetDrawItem([this](QPainter& Painter, int Index, const QRect& Rect, bool Selected) {
         ListBox1DrawItem(Painter, Index, Rect, Selected);
     });
-    ListBox1->setItemDelegate(FDelegate);
+    ListBox1->setItemDelegate(Delegate);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -67,7 +67,7 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
     Splitter1->addWidget(reDescription);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({ScaleLength(257, FMetrics.Scale), ScaleLength(169, FMetrics.Scale)});
+    Splitter1->setSizes({ScaleLength(257, Geometry.Scale), ScaleLength(169, Geometry.Scale)});
     setTabOrder(ListBox1, reDescription);
 
     PopupMenu1 = new QMenu(this);
@@ -86,29 +86,29 @@ TfmBaseOption::TfmBaseOption(QWidget* Parent) : QFrame(Parent) {
         // Ctrl+click and Ctrl+Space would leave no row selected, and Space nothing to toggle.
         if (!ListBox1->selectionModel()->hasSelection() && RowCount() > 0) {
             const int Row = std::clamp(ListBox1->currentIndex().row(), 0, RowCount() - 1);
-            ListBox1->selectionModel()->select(FRows->index(Row), QItemSelectionModel::Select);
+            ListBox1->selectionModel()->select(RowModel->index(Row), QItemSelectionModel::Select);
             return; // selected again, which calls this once more
         }
         Guarded(this, [this] { ListBox1Click(); });
     });
     // Every toggle, whatever its source, passes through the rows.
-    connect(FRows, &QAbstractItemModel::dataChanged, this,
+    connect(RowModel, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& Changed, const QModelIndex&, const QList<int>& Roles) {
-                if (!FApplyingChecks && Roles.contains(Qt::CheckStateRole))
-                    FEditedRows.push_back(Changed.row());
-                if (FChangingRows)
-                    FRowsChangedMeanwhile = true;
+                if (!ApplyingChecks && Roles.contains(Qt::CheckStateRole))
+                    EditedRows.push_back(Changed.row());
+                if (ChangingRows)
+                    RowsChangedMeanwhile = true;
                 else
                     SendRowsChanged();
             });
 
     if (!ThemesEnabled())
-        FDelegate->LoadCheckBitmap();
+        Delegate->LoadCheckBitmap();
 }
 
 TfmBaseOption::~TfmBaseOption() {
     // The list may still report a selection change while it is torn down; the host is not called then.
-    FHost = nullptr;
+    PageHost = nullptr;
     ListBox1->disconnect(this);
     ListBox1->selectionModel()->disconnect(this);
     ListBox1->viewport()->removeEventFilter(this);
@@ -116,17 +116,17 @@ TfmBaseOption::~TfmBaseOption() {
 }
 
 void TfmBaseOption::SetHost(IOptionsHost* Value) {
-    if (Value == FHost)
+    if (Value == PageHost)
         return;
-    FHost = Value;
+    PageHost = Value;
     // Named after the group, so that a screen reader says which list and description it is in.
-    const QString Group = DisplayText(FGroupName, MaxShownGroup);
+    const QString Group = DisplayText(OptionGroup, MaxShownGroup);
     ListBox1->setAccessibleName(Group + " options");
     reDescription->setAccessibleName("Description");
     reDescription->setAccessibleDescription("Description of the selected " + Group + " option");
     if (IOptionsHost* Options = OptionsHost()) {
         TOptionList List;
-        Options->GetGroupOptions(FGroupName, List);
+        Options->GetGroupOptions(OptionGroup, List);
         LoadOptions(List);
     }
 }
@@ -138,21 +138,21 @@ void TfmBaseOption::LoadOptions(const TOptionList& Options) {
     for (const OptionEntry& Entry : Options)
         Rows.push_back({&Entry.Name, Host && Host->IsOptionEnabled(Entry.Name, Entry.IsNested()),
                         Entry.IsNested(), Host && !Host->CanSetOptionState(Entry.Name, Entry.IsNested())});
-    FRows->Append(Rows);
+    RowModel->Append(Rows);
 }
 
 void TfmBaseOption::AddOptionRow(const std::string& Name, bool Nested) {
     IOptionsHost* Options = OptionsHost();
     const bool Checked = Options && Options->IsOptionEnabled(Name, Nested);
-    FRows->Append(Name, Checked, Nested, Options && !Options->CanSetOptionState(Name, Nested));
+    RowModel->Append(Name, Checked, Nested, Options && !Options->CanSetOptionState(Name, Nested));
 }
 
 int TfmBaseOption::RowCount() const {
-    return FRows->Count();
+    return RowModel->Count();
 }
 
 const TOptionItem& TfmBaseOption::Item(int Row) const {
-    return FRows->Item(Row);
+    return RowModel->Item(Row);
 }
 
 int TfmBaseOption::SelectedRow() const {
@@ -162,7 +162,7 @@ int TfmBaseOption::SelectedRow() const {
 
 void TfmBaseOption::SelectFirstOption() {
     if (SelectedRow() < 0 && RowCount() > 0)
-        ListBox1->setCurrentIndex(FRows->index(0)); // the selection change shows the description
+        ListBox1->setCurrentIndex(RowModel->index(0)); // the selection change shows the description
 }
 
 QString TfmBaseOption::DescriptionOf(int Row) const {
@@ -182,8 +182,8 @@ void TfmBaseOption::ListBox1Click() {
 }
 
 void TfmBaseOption::SelectRow(int Row) {
-    ListBox1->setCurrentIndex(FRows->index(Row));
-    ListBox1->scrollTo(FRows->index(Row));
+    ListBox1->setCurrentIndex(RowModel->index(Row));
+    ListBox1->scrollTo(RowModel->index(Row));
 }
 
 bool TfmBaseOption::HasModifiedRows() const {
@@ -199,17 +199,17 @@ void TfmBaseOption::RereadStoredStates() {
         return;
     ChangeRows([&] {
         for (int Row = 0; Row < RowCount(); ++Row)
-            FRows->SetStored(Row, Options->IsOptionEnabled(Item(Row).Name, Item(Row).Nested));
+            RowModel->SetStored(Row, Options->IsOptionEnabled(Item(Row).Name, Item(Row).Nested));
     });
 }
 
 void TfmBaseOption::ChangeRows(const std::function<void()>& Change) {
     // The host looks at every row when told; a command over many rows tells it once, at the end.
-    FChangingRows = true;
-    FRowsChangedMeanwhile = false;
+    ChangingRows = true;
+    RowsChangedMeanwhile = false;
     const auto Done = [this] {
-        FChangingRows = false;
-        if (std::exchange(FRowsChangedMeanwhile, false))
+        ChangingRows = false;
+        if (std::exchange(RowsChangedMeanwhile, false))
             SendRowsChanged();
     };
     try {
@@ -223,14 +223,14 @@ void TfmBaseOption::ChangeRows(const std::function<void()>& Change) {
 
 void TfmBaseOption::SendRowsChanged() {
     // The step first, so that whoever keeps the history has it when the marks are looked at.
-    if (!FEditedRows.empty())
-        emit RowsEdited(std::exchange(FEditedRows, {}));
+    if (!EditedRows.empty())
+        emit RowsEdited(std::exchange(EditedRows, {}));
     emit RowsChanged();
 }
 
 void TfmBaseOption::ApplyChecks(const std::vector<std::pair<int, bool>>& Rows) {
-    FApplyingChecks = true;
-    const auto Release = qScopeGuard([this] { FApplyingChecks = false; });
+    ApplyingChecks = true;
+    const auto Release = qScopeGuard([this] { ApplyingChecks = false; });
     ChangeRows([&] {
         for (const auto& [Row, Checked] : Rows)
             if (Row >= 0 && Row < RowCount())
@@ -240,15 +240,15 @@ void TfmBaseOption::ApplyChecks(const std::vector<std::pair<int, bool>>& Rows) {
 }
 
 void TfmBaseOption::SetHistoryActions(QAction* Undo, QAction* Redo) {
-    FUndo = Undo;
-    FRedo = Redo;
+    UndoAction = Undo;
+    RedoAction = Redo;
     QAction* First = PopupMenu1->actions().value(0);
     PopupMenu1->insertActions(First, {Undo, Redo});
     PopupMenu1->insertSeparator(First);
 }
 
 void TfmBaseOption::SetChecked(int Row, bool Value) {
-    FRows->SetChecked(Row, Value);
+    RowModel->SetChecked(Row, Value);
 }
 
 void TfmBaseOption::RedrawList() {
@@ -256,7 +256,7 @@ void TfmBaseOption::RedrawList() {
 }
 
 void TfmBaseOption::UpdateMetrics() {
-    FMetrics = ScaledRowMetrics(DesignScale(font(), logicalDpiY()), ListBox1->fontMetrics().height());
+    Geometry = ScaledRowMetrics(DesignScale(font(), logicalDpiY()), ListBox1->fontMetrics().height());
     ListBox1->doItemsLayout();
 }
 
@@ -290,14 +290,15 @@ void TfmBaseOption::SetAllChecked(bool Value) {
 }
 
 int TfmBaseOption::ThemedStateOf(int Index) const {
-    return FDelegate->ThemedStateOf(FRows->index(Index));
+    return Delegate->ThemedStateOf(RowModel->index(Index));
 }
 
 void TfmBaseOption::ListBox1DrawItem(QPainter& Painter, int Index, const QRect& Rect, bool Selected) {
-    FDelegate->PaintRow(Painter, FRows->index(Index), Rect, Selected, *ListBox1);
+    Delegate->PaintRow(Painter, RowModel->index(Index), Rect, Selected, *ListBox1);
 }
 
 TfmBaseOption::Probe TfmBaseOption::Inside() const {
-    return {ListBox1, reDescription, PopupMenu1, aToggleSelection,           aCheckAll, aCheckNone, FUndo,
-            FRedo,    Splitter1,     FHover,     FDelegate->HasCheckBitmap()};
+    return {
+        ListBox1,   reDescription, PopupMenu1, aToggleSelection,          aCheckAll, aCheckNone, UndoAction,
+        RedoAction, Splitter1,     Hover,      Delegate->HasCheckBitmap()};
 }

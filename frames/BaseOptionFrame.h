@@ -28,8 +28,8 @@ public:
     explicit TfmBaseOption(QWidget* Parent = nullptr);
     ~TfmBaseOption() override;
 
-    const std::string& GroupName() const { return FGroupName; }
-    void SetGroupName(std::string Value) { FGroupName = std::move(Value); }
+    const std::string& GroupName() const { return OptionGroup; }
+    void SetGroupName(std::string Value) { OptionGroup = std::move(Value); }
     // The host outlives the page; nullptr for none.
     void SetHost(IOptionsHost* Value);
     void LoadOptions(const TOptionList& Options);
@@ -37,7 +37,7 @@ public:
 
     int RowCount() const;
     const TOptionItem& Item(int Row) const;
-    OptionRowModel& Rows() const { return *FRows; }
+    OptionRowModel& Rows() const { return *RowModel; }
     int SelectedRow() const;
     // Selects Row and brings it into view.
     void SelectRow(int Row);
@@ -69,7 +69,7 @@ public:
     // The themed state the row would be painted in now (1-3, 5-7).
     int ThemedStateOf(int Index) const;
     // The row geometry at the page's font.
-    const RowMetrics& Metrics() const { return FMetrics; }
+    const RowMetrics& Metrics() const { return Geometry; }
     // Opens the popup below the selected row's box, where the keyboard user is.
     void PopupAtSelectedRow();
 
@@ -100,7 +100,7 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
-    IOptionsHost* OptionsHost() const { return FHost; }
+    IOptionsHost* OptionsHost() const { return PageHost; }
     void AddOptionRow(const std::string& Name, bool Nested);
     void SetAllChecked(bool Value);
     void SetChecked(int Row, bool Value);
@@ -113,7 +113,7 @@ private:
     void RedrawList();
     void UpdateMetrics();
 
-    OptionRowModel* FRows;
+    OptionRowModel* RowModel;
     OptionList* ListBox1 = nullptr;
     QSplitter* Splitter1;
     QPlainTextEdit* reDescription;
@@ -121,18 +121,18 @@ private:
     QAction* aToggleSelection;
     QAction* aCheckAll;
     QAction* aCheckNone;
-    OptionRowDelegate* FDelegate;
+    OptionRowDelegate* Delegate;
 
     bool DownInBox = false;
     int DownIndex = -1;
-    IOptionsHost* FHost = nullptr;
-    RowHover FHover;
-    RowMetrics FMetrics;
-    std::string FGroupName;
-    bool FChangingRows = false;
-    bool FRowsChangedMeanwhile = false;
-    bool FApplyingChecks = false;
-    std::vector<int> FEditedRows; // toggled by the user since the last RowsEdited
-    QAction* FUndo = nullptr;
-    QAction* FRedo = nullptr;
+    IOptionsHost* PageHost = nullptr;
+    RowHover Hover;
+    RowMetrics Geometry;
+    std::string OptionGroup;
+    bool ChangingRows = false;
+    bool RowsChangedMeanwhile = false;
+    bool ApplyingChecks = false;
+    std::vector<int> EditedRows; // toggled by the user since the last RowsEdited
+    QAction* UndoAction = nullptr;
+    QAction* RedoAction = nullptr;
 };

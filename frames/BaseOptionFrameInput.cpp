@@ -21,7 +21,7 @@ void TfmBaseOption::PopupAtSelectedRow() {
     if (Row >= 0) {
         const QRect Rect = RowRect(Row);
         // Under the box, its edge with the box's outer edge: right to left, the menu ends where the box does.
-        const RowMetrics M = ForList(FMetrics, *ListBox1);
+        const RowMetrics M = ForList(Geometry, *ListBox1);
         const QRect Box = CheckBoxRect(Rect, Item(Row).Nested, M);
         const int Left =
             M.Direction == Qt::RightToLeft ? Box.right() + 1 - PopupMenu1->sizeHint().width() : Box.left();
@@ -49,7 +49,7 @@ int TfmBaseOption::RowAt(int X, int Y) const {
 }
 
 QRect TfmBaseOption::RowRect(int Row) const {
-    return ListBox1->visualRect(FRows->index(Row));
+    return ListBox1->visualRect(RowModel->index(Row));
 }
 
 void TfmBaseOption::ListBox1MouseDown(Qt::MouseButton Button, int X, int Y) {
@@ -59,7 +59,7 @@ void TfmBaseOption::ListBox1MouseDown(Qt::MouseButton Button, int X, int Y) {
     if (DownIndex < 0)
         return;
     DownInBox =
-        InCheckBoxZone(RowRect(DownIndex), Item(DownIndex).Nested, X, Y, ForList(FMetrics, *ListBox1));
+        InCheckBoxZone(RowRect(DownIndex), Item(DownIndex).Nested, X, Y, ForList(Geometry, *ListBox1));
     if (!DownInBox)
         DownIndex = -1;
 }
@@ -80,26 +80,26 @@ void TfmBaseOption::ListBox1MouseMove(int X, int Y) {
         return;
     const int Row = RowAt(X, Y);
     if (Row < 0) {
-        FHover.HotIndex = -1;
+        Hover.HotIndex = -1;
         SetHot(false);
         return;
     }
-    const bool Inside = InHotZone(RowRect(Row), Item(Row).Nested, X, Y, ForList(FMetrics, *ListBox1));
-    FHover.HotIndex = Inside ? Row : -1;
+    const bool Inside = InHotZone(RowRect(Row), Item(Row).Nested, X, Y, ForList(Geometry, *ListBox1));
+    Hover.HotIndex = Inside ? Row : -1;
     SetHot(Inside);
 }
 
 void TfmBaseOption::ListBox1MouseLeave() {
     if (!ThemesEnabled())
         return;
-    FHover.HotIndex = -1;
+    Hover.HotIndex = -1;
     SetHot(false);
 }
 
 void TfmBaseOption::SetHot(bool Value) {
-    if (Value == FHover.Hot)
+    if (Value == Hover.Hot)
         return;
-    FHover.Hot = Value;
+    Hover.Hot = Value;
     RedrawList();
 }
 

@@ -13,14 +13,16 @@ namespace {
 
 class RowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    RowAccessible(OptionList* List, int Row) : FList(List), FRow(Row) {}
+    RowAccessible(OptionList* List, int Row) : ListView(List), RowIndex(Row) {}
 
-    bool isValid() const override { return FList && FList->model() && FRow < FList->model()->rowCount(); }
+    bool isValid() const override {
+        return ListView && ListView->model() && RowIndex < ListView->model()->rowCount();
+    }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return FList ? FList->window()->windowHandle() : nullptr; }
+    QWindow* window() const override { return ListView ? ListView->window()->windowHandle() : nullptr; }
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(FList); }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(ListView); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -35,8 +37,8 @@ public:
     QRect rect() const override {
         if (!isValid())
             return {};
-        const QRect Row = FList->visualRect(Index());
-        return QRect(FList->viewport()->mapToGlobal(Row.topLeft()), Row.size());
+        const QRect Row = ListView->visualRect(Index());
+        return QRect(ListView->viewport()->mapToGlobal(Row.topLeft()), Row.size());
     }
     // A check box, not a checkable list item: the bridge drops the checkable flag, and screen readers
     // speak the check state only of objects they know can have one.
@@ -50,12 +52,12 @@ public:
         State.checkable = true;
         State.readOnly = Fixed();
         State.checked = Index().data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        State.selected = FList->selectionModel() && FList->selectionModel()->isSelected(Index());
-        State.focused = FList->hasFocus() && FList->currentIndex() == Index();
-        State.disabled = !FList->isEnabled();
-        if (!FList->viewport()->rect().intersects(FList->visualRect(Index())))
+        State.selected = ListView->selectionModel() && ListView->selectionModel()->isSelected(Index());
+        State.focused = ListView->hasFocus() && ListView->currentIndex() == Index();
+        State.disabled = !ListView->isEnabled();
+        if (!ListView->viewport()->rect().intersects(ListView->visualRect(Index())))
             State.offscreen = true;
-        if (!FList->isVisible())
+        if (!ListView->isVisible())
             State.invisible = true;
         return State;
     }
@@ -71,10 +73,10 @@ public:
         if (!isValid())
             return;
         if (Name == toggleAction()) {
-            FList->ToggleRow(FRow);
+            ListView->ToggleRow(RowIndex);
         } else if (Name == setFocusAction()) {
-            FList->setFocus();
-            FList->setCurrentIndex(Index());
+            ListView->setFocus();
+            ListView->setCurrentIndex(Index());
         }
     }
     QStringList keyBindingsForAction(const QString& Name) const override {
@@ -82,11 +84,11 @@ public:
     }
 
 private:
-    QModelIndex Index() const { return FList->model()->index(FRow, 0); }
+    QModelIndex Index() const { return ListView->model()->index(RowIndex, 0); }
     bool Fixed() const { return isValid() && Index().data(OptionRowModel::FixedRole).toBool(); }
 
-    QPointer<OptionList> FList;
-    int FRow;
+    QPointer<OptionList> ListView;
+    int RowIndex;
 };
 
 class ListAccessible : public QAccessibleWidget {
@@ -97,9 +99,9 @@ public:
     QAccessibleInterface* child(int Index) const override {
         if (Index < 0 || Index >= childCount())
             return nullptr;
-        return FRows.At(Index, [&] { return new RowAccessible(List(), Index); });
+        return Children.At(Index, [&] { return new RowAccessible(List(), Index); });
     }
-    int indexOfChild(const QAccessibleInterface* Child) const override { return FRows.IndexOf(Child); }
+    int indexOfChild(const QAccessibleInterface* Child) const override { return Children.IndexOf(Child); }
     QAccessibleInterface* childAt(int X, int Y) const override {
         const int Row = List()->indexAt(List()->viewport()->mapFromGlobal(QPoint(X, Y))).row();
         return Row >= 0 ? child(Row) : nullptr;
@@ -112,7 +114,7 @@ public:
 private:
     OptionList* List() const { return static_cast<OptionList*>(widget()); }
     // Rows are only ever appended, so a row's interface keeps its index.
-    mutable AccessibleChildren FRows;
+    mutable AccessibleChildren Children;
 };
 
 QAccessibleInterface* OptionListFactory(const QString& ClassName, QObject* Object) {
@@ -173,22 +175,22 @@ void OptionList::TellCurrentRow() {
 void OptionList::rowsInserted(const QModelIndex& Parent, int Start, int End) {
     QListView::rowsInserted(Parent, Start, End);
     for (int Row = Start; Row <= End; ++Row) {
-        FToldDescriptions[Row] = RowDescription(model()->index(Row, 0, Parent));
+        ToldDescriptions[Row] = RowDescription(model()->index(Row, 0, Parent));
         TrackSaved(Row);
     }
 }
 
 void OptionList::TrackSaved(int Row) {
     if (model()->index(Row, 0).data(OptionRowModel::ModifiedRole).toBool())
-        FUnsavedRows.insert(Row);
+        UnsavedRows.insert(Row);
     else
-        FUnsavedRows.erase(Row);
+        UnsavedRows.erase(Row);
 }
 
 void OptionList::dataChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight,
-                                 const QList<int>& Roles) {
+                             const QList<int>& Roles) {
     QListView::dataChanged(TopLeft, BottomRight, Roles);
-    const bool WasSaved = FUnsavedRows.empty();
+    const bool WasSaved = UnsavedRows.empty();
     for (int Row = TopLeft.row(); Row <= BottomRight.row(); ++Row)
         TrackSaved(Row);
     if (!QAccessible::isActive())
@@ -199,7 +201,7 @@ void OptionList::dataChanged(const QModelIndex& TopLeft, const QModelIndex& Bott
         if (!Item)
             continue;
         const QString Description = Item->text(QAccessible::Description);
-        if (QString& Told = FToldDescriptions[Row]; Description != Told) {
+        if (QString& Told = ToldDescriptions[Row]; Description != Told) {
             Told = Description;
             QAccessibleEvent Event(Item, QAccessible::DescriptionChanged);
             QAccessible::updateAccessibility(&Event);
@@ -214,7 +216,7 @@ void OptionList::dataChanged(const QModelIndex& TopLeft, const QModelIndex& Bott
     // The first change of a page is told at once, with the state it gave the row at hand: the tab's
     // mark changes its name, but a screen reader follows only the name of what has the focus, and a
     // second message would cut the first off.
-    if (WasSaved && !FUnsavedRows.empty()) {
+    if (WasSaved && !UnsavedRows.empty()) {
         const QModelIndex Current = currentIndex();
         QString Text = accessibleName() + " not saved";
         if (hasFocus() && Current.row() >= TopLeft.row() && Current.row() <= BottomRight.row())

@@ -6,8 +6,8 @@
 #include <set>
 
 // The list of an option page. Assistive technology sees its rows as check boxes, hears every change of a
-// row's check and of its description (nested, not saved, against the default copy), hears the current row on arriving in the list,
-// and ticks a row with its default action, through the frame's own toggle.
+// row's check and of its description (nested, not saved, against the default copy), hears the current row on
+// arriving in the list, and ticks a row with its default action, through the frame's own toggle.
 class OptionList : public QListView {
     Q_OBJECT
 
@@ -35,7 +35,7 @@ private:
     void TrackSaved(int Row);
 
     // The description each row last told of, so that only a change is told; rows are only appended.
-    std::map<int, QString> FToldDescriptions;
+    std::map<int, QString> ToldDescriptions;
     // The rows that differ from the file, for the moment the page as a whole stops being saved.
-    std::set<int> FUnsavedRows;
+    std::set<int> UnsavedRows;
 };

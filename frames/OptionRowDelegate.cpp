@@ -9,15 +9,15 @@
 #include <QWidget>
 
 OptionRowDelegate::OptionRowDelegate(const RowHover& Hover, const RowMetrics& Metrics, QObject* Parent)
-    : QStyledItemDelegate(Parent), FHover(Hover), FMetrics(Metrics) {}
+    : QStyledItemDelegate(Parent), Hovered(Hover), Geometry(Metrics) {}
 
 void OptionRowDelegate::LoadCheckBitmap() const {
-    FCheckBitmap = std::make_unique<QPixmap>(MakeCheckBitmap(Qt::black));
+    CheckBitmap = std::make_unique<QPixmap>(MakeCheckBitmap(Qt::black));
 }
 
 int OptionRowDelegate::ThemedStateOf(const QModelIndex& Index) const {
     const bool Checked = Index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    return ThemedCheckState(Checked, FHover.Hot && FHover.HotIndex == Index.row(),
+    return ThemedCheckState(Checked, Hovered.Hot && Hovered.HotIndex == Index.row(),
                             QGuiApplication::mouseButtons());
 }
 
@@ -32,20 +32,20 @@ void OptionRowDelegate::PaintRow(QPainter& Painter, const QModelIndex& Index, co
     Look.FromDefault = Index.data(OptionRowModel::FromDefaultRole).toBool();
     Look.Selected = Selected;
     Look.Themed = ThemesEnabled();
-    Look.Metrics = ForList(FMetrics, List);
+    Look.Metrics = ForList(Geometry, List);
     if (Look.Themed)
         Look.ThemedState = ThemedStateOf(Index);
-    else if (!FCheckBitmap)
+    else if (!CheckBitmap)
         LoadCheckBitmap();
-    PaintOptionRow(Painter, Rect, Look, List, Look.Themed ? QPixmap() : *FCheckBitmap);
+    PaintOptionRow(Painter, Rect, Look, List, Look.Themed ? QPixmap() : *CheckBitmap);
 }
 
 void OptionRowDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                               const QModelIndex& Index) const {
     Painter->save();
     const bool Selected = Option.state & QStyle::State_Selected;
-    if (FDrawItem)
-        FDrawItem(*Painter, Index.row(), Option.rect, Selected);
+    if (RowDrawer)
+        RowDrawer(*Painter, Index.row(), Option.rect, Selected);
     else
         PaintRow(*Painter, Index, Option.rect, Selected, *Option.widget);
     Painter->restore();
@@ -59,5 +59,5 @@ void OptionRowDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
 }
 
 QSize OptionRowDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
-    return QSize(QStyledItemDelegate::sizeHint(Option, Index).width(), FMetrics.RowHeight);
+    return QSize(QStyledItemDelegate::sizeHint(Option, Index).width(), Geometry.RowHeight);
 }

@@ -20,7 +20,7 @@ public:
 
     // What paints a row, when the page does; else the row is painted here.
     using DrawItem = std::function<void(QPainter& Painter, int Index, const QRect& Rect, bool Selected)>;
-    void SetDrawItem(DrawItem Draw) { FDrawItem = std::move(Draw); }
+    void SetDrawItem(DrawItem Draw) { RowDrawer = std::move(Draw); }
 
     // The row of Index into Rect, without the focus frame.
     void PaintRow(QPainter& Painter, const QModelIndex& Index, const QRect& Rect, bool Selected,
@@ -30,7 +30,7 @@ public:
 
     // The classic box's check mark; its colour is the palette's when painted.
     void LoadCheckBitmap() const;
-    bool HasCheckBitmap() const { return FCheckBitmap != nullptr; }
+    bool HasCheckBitmap() const { return CheckBitmap != nullptr; }
 
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                const QModelIndex& Index) const override;
@@ -40,8 +40,8 @@ public:
     }
 
 private:
-    const RowHover& FHover;
-    const RowMetrics& FMetrics;
-    mutable std::unique_ptr<QPixmap> FCheckBitmap; // made on the first classic paint when missing
-    DrawItem FDrawItem;
+    const RowHover& Hovered;
+    const RowMetrics& Geometry;
+    mutable std::unique_ptr<QPixmap> CheckBitmap; // made on the first classic paint when missing
+    DrawItem RowDrawer;
 };

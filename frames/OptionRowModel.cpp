@@ -8,7 +8,7 @@
 void OptionRowModel::Append(const std::string& Name, bool Checked, bool Nested, bool Fixed) {
     const int At = Count();
     beginInsertRows(QModelIndex(), At, At);
-    FRows.push_back({TOptionItem(Name, Checked, Nested), ShownOptionName(Name), Fixed, std::nullopt});
+    Entries.push_back({TOptionItem(Name, Checked, Nested), ShownOptionName(Name), Fixed, std::nullopt});
     endInsertRows();
 }
 
@@ -17,15 +17,15 @@ void OptionRowModel::Append(const std::vector<NewRow>& Rows) {
         return;
     const int At = Count();
     beginInsertRows(QModelIndex(), At, At + static_cast<int>(Rows.size()) - 1);
-    FRows.reserve(FRows.size() + Rows.size());
+    Entries.reserve(Entries.size() + Rows.size());
     for (const NewRow& New : Rows)
-        FRows.push_back({TOptionItem(*New.Name, New.Checked, New.Nested), ShownOptionName(*New.Name),
-                         New.Fixed, std::nullopt});
+        Entries.push_back({TOptionItem(*New.Name, New.Checked, New.Nested), ShownOptionName(*New.Name),
+                           New.Fixed, std::nullopt});
     endInsertRows();
 }
 
 void OptionRowModel::SetChecked(int Row, bool Value) {
-    auto& Changed = FRows.at(static_cast<std::size_t>(Row));
+    auto& Changed = Entries.at(static_cast<std::size_t>(Row));
     TOptionItem& Item = Changed.Item;
     // Every toggle passes here: a change the file could never take is not offered at all.
     if (Item.Checked == Value || Changed.Fixed)
@@ -41,11 +41,11 @@ void OptionRowModel::SetChecked(int Row, bool Value) {
 void OptionRowModel::SetDefaults(const std::vector<std::optional<bool>>& States) {
     int First = Count();
     int Last = -1;
-    for (std::size_t I = 0; I < FRows.size(); ++I) {
+    for (std::size_t I = 0; I < Entries.size(); ++I) {
         const std::optional<bool> State = I < States.size() ? States[I] : std::nullopt;
-        if (FRows[I].Default == State)
+        if (Entries[I].Default == State)
             continue;
-        FRows[I].Default = State;
+        Entries[I].Default = State;
         First = std::min(First, static_cast<int>(I));
         Last = static_cast<int>(I);
     }
@@ -55,12 +55,12 @@ void OptionRowModel::SetDefaults(const std::vector<std::optional<bool>>& States)
 }
 
 bool OptionRowModel::FromDefault(int Row) const {
-    const auto& R = FRows.at(static_cast<std::size_t>(Row));
+    const auto& R = Entries.at(static_cast<std::size_t>(Row));
     return R.Default && *R.Default != R.Item.Checked;
 }
 
 void OptionRowModel::SetStored(int Row, bool Value) {
-    TOptionItem& Item = FRows.at(static_cast<std::size_t>(Row)).Item;
+    TOptionItem& Item = Entries.at(static_cast<std::size_t>(Row)).Item;
     if (Item.Stored == Value)
         return;
     Item.Stored = Value;
@@ -75,7 +75,7 @@ int OptionRowModel::rowCount(const QModelIndex& Parent) const {
 QVariant OptionRowModel::data(const QModelIndex& Index, int Role) const {
     if (!checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Row& R = FRows[static_cast<std::size_t>(Index.row())];
+    const Row& R = Entries[static_cast<std::size_t>(Index.row())];
     switch (Role) {
     case Qt::DisplayRole:
         return R.Shown;

@@ -36,16 +36,16 @@ public:
     };
     // Rows at the end, told to the views once: a page may hold thousands.
     void Append(const std::vector<NewRow>& Rows);
-    int Count() const { return static_cast<int>(FRows.size()); }
-    const TOptionItem& Item(int Row) const { return FRows.at(static_cast<std::size_t>(Row)).Item; }
-    bool IsFixed(int Row) const { return FRows.at(static_cast<std::size_t>(Row)).Fixed; }
+    int Count() const { return static_cast<int>(Entries.size()); }
+    const TOptionItem& Item(int Row) const { return Entries.at(static_cast<std::size_t>(Row)).Item; }
+    bool IsFixed(int Row) const { return Entries.at(static_cast<std::size_t>(Row)).Fixed; }
     // Leaves a fixed row as it is.
     void SetChecked(int Row, bool Value);
     // The state the file holds for the row, after a Save.
     void SetStored(int Row, bool Value);
     // The default copy's state of each row, by row; rows past the end, or all without a copy, have none.
     void SetDefaults(const std::vector<std::optional<bool>>& States);
-    std::optional<bool> DefaultOf(int Row) const { return FRows.at(static_cast<std::size_t>(Row)).Default; }
+    std::optional<bool> DefaultOf(int Row) const { return Entries.at(static_cast<std::size_t>(Row)).Default; }
     bool FromDefault(int Row) const;
 
     int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
@@ -60,5 +60,5 @@ private:
         bool Fixed;
         std::optional<bool> Default; // the default copy's state, when there is one
     };
-    std::vector<Row> FRows;
+    std::vector<Row> Entries;
 };

@@ -19,9 +19,9 @@ class PageTabRow : public QWidget {
 public:
     PageTabRow(const TabList& Tabs, QWidget* Parent);
 
-    const TabList& Tabs() const { return FTabs; }
+    const TabList& Tabs() const { return Entries; }
     // What a pointer over any tab's mark shows.
-    void SetMarkToolTip(const QString& Text) { FMarkToolTip = Text; }
+    void SetMarkToolTip(const QString& Text) { MarkToolTip = Text; }
     // As a click on the tab: what assistive technology's press does.
     void Press(int Index) { emit clicked(Index); }
     // Tells assistive technology which tab has the focus, when the row has it and the tab is in sight.
@@ -80,23 +80,23 @@ private:
     QString ShownText(const QStyleOptionTab& Tab) const;
     QSize MarkSize() const;
 
-    const TabList& FTabs;
-    QString FMarkToolTip;
+    const TabList& Entries;
+    QString MarkToolTip;
     // What the tabs want, kept until they or the font change.
-    mutable bool FHintsDirty = true;
-    mutable std::vector<int> FHints;
-    mutable std::vector<int> FMins;
+    mutable bool HintsDirty = true;
+    mutable std::vector<int> Hints;
+    mutable std::vector<int> MinWidths;
     // Sums in 64 bits: with enough tabs of long captions they pass what an int holds.
-    mutable long long FTotalHint = 0;
-    mutable int FHeight = 0;
-    mutable QStyleOptionTab FBase; // the style's view of a plain tab, for measuring
-    mutable int FHSpace = 0;
-    mutable int FMarkRoom = 0;
-    mutable Qt::TextElideMode FElide = Qt::ElideNone; // how far the style's tab bar shortens captions
+    mutable long long TotalHint = 0;
+    mutable int TabHeight = 0;
+    mutable QStyleOptionTab PlainTab; // the style's view of a plain tab, for measuring
+    mutable int HSpace = 0;
+    mutable int MarkRoom = 0;
+    mutable Qt::TextElideMode Elide = Qt::ElideNone; // how far the style's tab bar shortens captions
     // Where they are, kept until the width changes too.
-    mutable bool FLayoutDirty = true;
-    mutable TabStrip FStrip;
-    ScrollArrows FArrows;
-    int FHover = -1;
-    QPoint FWheel;
+    mutable bool LayoutDirty = true;
+    mutable TabStrip Strip;
+    ScrollArrows Arrows;
+    int HoverIndex = -1;
+    QPoint WheelRest;
 };

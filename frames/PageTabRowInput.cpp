@@ -19,10 +19,10 @@ bool PageTabRow::event(QEvent* Event) {
             Event->ignore();
             return true;
         }
-        const TabList::Tab& Tab = FTabs.At(Index);
+        const TabList::Tab& Tab = Entries.At(Index);
         const QRect Mark = Tab.Marked ? MarkRect(Index) : QRect();
         const bool OnMark = Mark.contains(Help->pos());
-        const QString Text = OnMark ? FMarkToolTip : Tab.ToolTip;
+        const QString Text = OnMark ? MarkToolTip : Tab.ToolTip;
         if (Text.isEmpty())
             QToolTip::hideText();
         else
@@ -35,10 +35,10 @@ bool PageTabRow::event(QEvent* Event) {
         const int Hover = Event->type() == QEvent::HoverLeave
                               ? -1
                               : TabAt(static_cast<QHoverEvent*>(Event)->position().toPoint());
-        if (Hover != FHover) {
-            update(TabRect(FHover));
-            FHover = Hover;
-            update(TabRect(FHover));
+        if (Hover != HoverIndex) {
+            update(TabRect(HoverIndex));
+            HoverIndex = Hover;
+            update(TabRect(HoverIndex));
         }
         break;
     }
@@ -64,12 +64,12 @@ void PageTabRow::wheelEvent(QWheelEvent* Event) {
         return;
     }
     // A notch of the wheel is one tab; a touchpad's small steps add up to one.
-    FWheel += Event->angleDelta();
-    const int Across = FWheel.y() ? FWheel.y() : FWheel.x();
+    WheelRest += Event->angleDelta();
+    const int Across = WheelRest.y() ? WheelRest.y() : WheelRest.x();
     const int Step = Across / QWheelEvent::DefaultDeltasPerStep; // whole notches only
     if (Step) {
-        FWheel = QPoint();
-        const int Next = FTabs.NextSelectable(FTabs.Current(), Step > 0 ? -1 : 1, false);
+        WheelRest = QPoint();
+        const int Next = Entries.NextSelectable(Entries.Current(), Step > 0 ? -1 : 1, false);
         if (Next >= 0)
             emit stepped(Next);
     }
@@ -77,18 +77,18 @@ void PageTabRow::wheelEvent(QWheelEvent* Event) {
 }
 
 void PageTabRow::keyPressEvent(QKeyEvent* Event) {
-    const int Current = FTabs.Current();
+    const int Current = Entries.Current();
     const bool Plain = (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     const int Forward = isRightToLeft() ? -1 : 1;
     int Next = -1;
     if (Plain && Event->key() == Qt::Key_Left)
-        Next = FTabs.NextSelectable(Current, -Forward, false);
+        Next = Entries.NextSelectable(Current, -Forward, false);
     else if (Plain && Event->key() == Qt::Key_Right)
-        Next = FTabs.NextSelectable(Current, Forward, false);
+        Next = Entries.NextSelectable(Current, Forward, false);
     else if (Plain && Event->key() == Qt::Key_Home)
-        Next = FTabs.NextSelectable(-1, 1, false);
+        Next = Entries.NextSelectable(-1, 1, false);
     else if (Plain && Event->key() == Qt::Key_End)
-        Next = FTabs.NextSelectable(FTabs.Count(), -1, false);
+        Next = Entries.NextSelectable(Entries.Count(), -1, false);
     else {
         Event->ignore();
         return;
@@ -100,7 +100,7 @@ void PageTabRow::keyPressEvent(QKeyEvent* Event) {
 
 void PageTabRow::focusInEvent(QFocusEvent* Event) {
     QWidget::focusInEvent(Event);
-    update(TabRect(FTabs.Current()));
+    update(TabRect(Entries.Current()));
     // Assistive technology hears which tab has the focus, not only the row: after the row's own focus
     // news, which Qt sends once this returns and which would otherwise be the last word.
     QTimer::singleShot(0, this, [this] { AnnounceFocus(); });
@@ -108,14 +108,14 @@ void PageTabRow::focusInEvent(QFocusEvent* Event) {
 
 void PageTabRow::AnnounceFocus() {
     // A hidden tab is no one's to hear of.
-    if (!QAccessible::isActive() || !FTabs.Shown(FTabs.Current()) || !hasFocus())
+    if (!QAccessible::isActive() || !Entries.Shown(Entries.Current()) || !hasFocus())
         return;
     QAccessibleEvent Focus(this, QAccessible::Focus);
-    Focus.setChild(FTabs.Current());
+    Focus.setChild(Entries.Current());
     QAccessible::updateAccessibility(&Focus);
 }
 
 void PageTabRow::focusOutEvent(QFocusEvent* Event) {
     QWidget::focusOutEvent(Event);
-    update(TabRect(FTabs.Current()));
+    update(TabRect(Entries.Current()));
 }

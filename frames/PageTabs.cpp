@@ -15,24 +15,23 @@
 #include <limits>
 
 PageTabs::PageTabs(QWidget* Parent)
-    : QWidget(Parent), FRow(new PageTabRow(FTabs, this)), FStack(new QStackedWidget(this)),
-      FBlank(new QWidget) {
+    : QWidget(Parent), Row(new PageTabRow(Tabs, this)), Stack(new QStackedWidget(this)), Blank(new QWidget) {
     InstallPageTabsAccessibility();
-    connect(FRow, &PageTabRow::clicked, this, [this](int Index) {
-        if (FTabs.Selectable(Index))
+    connect(Row, &PageTabRow::clicked, this, [this](int Index) {
+        if (Tabs.Selectable(Index))
             setCurrentIndex(Index);
     });
-    connect(FRow, &PageTabRow::stepped, this, &PageTabs::setCurrentIndex);
-    FStack->addWidget(FBlank);
+    connect(Row, &PageTabRow::stepped, this, &PageTabs::setCurrentIndex);
+    Stack->addWidget(Blank);
     setFocusPolicy(Qt::TabFocus);
-    setFocusProxy(FRow);
+    setFocusProxy(Row);
     // From the list or the description too, where the keys would otherwise move within the widget.
     for (const auto& [Key, Step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
                                     std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
         auto* Shortcut = new QShortcut(Key, this);
         Shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(Shortcut, &QShortcut::activated, this, [this, Step = Step] {
-            if (const int Next = FTabs.NextSelectable(FTabs.Current(), Step, true); Next >= 0)
+            if (const int Next = Tabs.NextSelectable(Tabs.Current(), Step, true); Next >= 0)
                 setCurrentIndex(Next);
         });
     }
@@ -41,30 +40,30 @@ PageTabs::PageTabs(QWidget* Parent)
 PageTabs::~PageTabs() {
     // The row reads the tabs until it is gone, even as it loses the focus on its way out; the pages go
     // while the tabs that hold them are still whole.
-    delete FRow;
-    delete FStack;
+    delete Row;
+    delete Stack;
 }
 
 int PageTabs::count() const {
-    return FTabs.Count();
+    return Tabs.Count();
 }
 
 int PageTabs::currentIndex() const {
-    return FTabs.Current();
+    return Tabs.Current();
 }
 
 void PageTabs::setCurrentIndex(int Index) {
-    if (!FTabs.Valid(Index) || Index == FTabs.Current())
+    if (!Tabs.Valid(Index) || Index == Tabs.Current())
         return;
-    if (FMakePage && !page(Index)) {
-        FMakePage(Index);
+    if (MakePage && !page(Index)) {
+        MakePage(Index);
         // Making it may have shown an error box, and the tabs may have changed under it.
-        if (!FTabs.Valid(Index) || Index == FTabs.Current())
+        if (!Tabs.Valid(Index) || Index == Tabs.Current())
             return;
     }
-    FTabs.SetCurrent(Index);
+    Tabs.SetCurrent(Index);
     ShowCurrentPage();
-    FRow->CurrentChanged();
+    Row->CurrentChanged();
     update(); // the frame's gap under the current tab moves with it
     AnnounceCurrent();
     emit currentChanged(Index);
@@ -72,13 +71,13 @@ void PageTabs::setCurrentIndex(int Index) {
 
 void PageTabs::addTabs(const QStringList& Captions, const QStringList& ToolTips) {
     const std::size_t Total =
-        static_cast<std::size_t>(FTabs.Count()) + static_cast<std::size_t>(Captions.size());
-    FTabs.Reserve(Total);
+        static_cast<std::size_t>(Tabs.Count()) + static_cast<std::size_t>(Captions.size());
+    Tabs.Reserve(Total);
     for (qsizetype I = 0; I < Captions.size(); ++I)
-        FTabs.Append({Captions[I], I < ToolTips.size() ? ToolTips[I] : QString(), {}});
-    FPages.resize(Total);
+        Tabs.Append({Captions[I], I < ToolTips.size() ? ToolTips[I] : QString(), {}});
+    TabPages.resize(Total);
     TabsChanged();
-    if (FTabs.Current() < 0 && FTabs.Count() > 0)
+    if (Tabs.Current() < 0 && Tabs.Count() > 0)
         setCurrentIndex(0);
 }
 
@@ -89,137 +88,137 @@ int PageTabs::addTab(QWidget* Page, const QString& Caption) {
 }
 
 void PageTabs::removeTabsFrom(int Index) {
-    if (!FTabs.Valid(Index))
+    if (!Tabs.Valid(Index))
         return;
-    std::vector<QPointer<QWidget>> Pages(FPages.begin() + Index, FPages.end());
-    FPages.resize(static_cast<std::size_t>(Index));
+    std::vector<QPointer<QWidget>> Pages(TabPages.begin() + Index, TabPages.end());
+    TabPages.resize(static_cast<std::size_t>(Index));
     // Away from the pages before they go, so that the stack never shows one being deleted.
-    const bool CurrentGone = FTabs.Current() >= Index;
-    FTabs.RemoveFrom(Index);
+    const bool CurrentGone = Tabs.Current() >= Index;
+    Tabs.RemoveFrom(Index);
     ShowCurrentPage();
     for (const QPointer<QWidget>& Page : Pages)
         delete Page.data();
     TabsChanged();
     if (CurrentGone) {
-        FRow->CurrentChanged();
+        Row->CurrentChanged();
         AnnounceCurrent();
-        emit currentChanged(FTabs.Current());
+        emit currentChanged(Tabs.Current());
     }
 }
 
 void PageTabs::setPage(int Index, QWidget* Page) {
-    if (!FTabs.Valid(Index))
+    if (!Tabs.Valid(Index))
         return;
-    QPointer<QWidget>& Slot = FPages[static_cast<std::size_t>(Index)];
+    QPointer<QWidget>& Slot = TabPages[static_cast<std::size_t>(Index)];
     if (Slot == Page)
         return;
     QWidget* Old = Slot.data();
     Slot = Page;
     if (Page) {
-        FStack->addWidget(Page);
+        Stack->addWidget(Page);
         // A page deleted from outside would leave the stack showing some other tab's page.
         connect(Page, &QObject::destroyed, this,
                 [this] { QTimer::singleShot(0, this, [this] { ShowCurrentPage(); }); });
     }
-    if (Index == FTabs.Current())
+    if (Index == Tabs.Current())
         ShowCurrentPage();
     delete Old;
 }
 
 QWidget* PageTabs::page(int Index) const {
-    return FTabs.Valid(Index) ? FPages[static_cast<std::size_t>(Index)].data() : nullptr;
+    return Tabs.Valid(Index) ? TabPages[static_cast<std::size_t>(Index)].data() : nullptr;
 }
 
 QString PageTabs::tabText(int Index) const {
-    return FTabs.Valid(Index) ? FTabs.At(Index).Text : QString();
+    return Tabs.Valid(Index) ? Tabs.At(Index).Text : QString();
 }
 
 QString PageTabs::tabToolTip(int Index) const {
-    return FTabs.Valid(Index) ? FTabs.At(Index).ToolTip : QString();
+    return Tabs.Valid(Index) ? Tabs.At(Index).ToolTip : QString();
 }
 
 QString PageTabs::shownText(int Index) const {
-    return FRow->ShownText(Index);
+    return Row->ShownText(Index);
 }
 
 QRect PageTabs::tabRect(int Index) const {
-    return FRow->TabRect(Index);
+    return Row->TabRect(Index);
 }
 
 bool PageTabs::isTabVisible(int Index) const {
-    return FTabs.Shown(Index);
+    return Tabs.Shown(Index);
 }
 
 void PageTabs::setTabVisible(int Index, bool Visible) {
-    if (!FTabs.Valid(Index) || FTabs.At(Index).Visible == Visible)
+    if (!Tabs.Valid(Index) || Tabs.At(Index).Visible == Visible)
         return;
-    FTabs.At(Index).Visible = Visible;
+    Tabs.At(Index).Visible = Visible;
     TabsChanged();
 }
 
 bool PageTabs::isTabEnabled(int Index) const {
-    return FTabs.Valid(Index) && FTabs.At(Index).Enabled;
+    return Tabs.Valid(Index) && Tabs.At(Index).Enabled;
 }
 
 void PageTabs::setTabEnabled(int Index, bool Enabled) {
-    if (!FTabs.Valid(Index))
+    if (!Tabs.Valid(Index))
         return;
-    FTabs.At(Index).Enabled = Enabled;
-    FRow->update(FRow->TabRect(Index));
+    Tabs.At(Index).Enabled = Enabled;
+    Row->update(Row->TabRect(Index));
 }
 
 bool PageTabs::isTabMarked(int Index) const {
-    return FTabs.Valid(Index) && FTabs.At(Index).Marked;
+    return Tabs.Valid(Index) && Tabs.At(Index).Marked;
 }
 
 void PageTabs::setTabMarked(int Index, bool Marked) {
-    if (!FTabs.Valid(Index) || FTabs.At(Index).Marked == Marked)
+    if (!Tabs.Valid(Index) || Tabs.At(Index).Marked == Marked)
         return;
-    FTabs.At(Index).Marked = Marked;
-    FRow->MarkChanged(Index);
+    Tabs.At(Index).Marked = Marked;
+    Row->MarkChanged(Index);
 }
 
 QString PageTabs::accessibleTabName(int Index) const {
-    return FTabs.Valid(Index) ? FTabs.At(Index).AccessibleName : QString();
+    return Tabs.Valid(Index) ? Tabs.At(Index).AccessibleName : QString();
 }
 
 void PageTabs::setAccessibleTabName(int Index, const QString& Name) {
-    if (!FTabs.Valid(Index) || FTabs.At(Index).AccessibleName == Name)
+    if (!Tabs.Valid(Index) || Tabs.At(Index).AccessibleName == Name)
         return;
-    FTabs.At(Index).AccessibleName = Name;
+    Tabs.At(Index).AccessibleName = Name;
     if (QAccessible::isActive()) {
-        QAccessibleEvent Changed(FRow, QAccessible::NameChanged);
+        QAccessibleEvent Changed(Row, QAccessible::NameChanged);
         Changed.setChild(Index);
         QAccessible::updateAccessibility(&Changed);
     }
 }
 
 void PageTabs::setMarkToolTip(const QString& Text) {
-    FRow->SetMarkToolTip(Text);
+    Row->SetMarkToolTip(Text);
 }
 
 QWidget* PageTabs::tabRow() const {
-    return FRow;
+    return Row;
 }
 
 void PageTabs::ShowCurrentPage() {
-    QWidget* Page = page(FTabs.Current());
-    QWidget* Shown = Page ? Page : FBlank;
-    if (FStack->currentWidget() == Shown)
+    QWidget* Page = page(Tabs.Current());
+    QWidget* Shown = Page ? Page : Blank;
+    if (Stack->currentWidget() == Shown)
         return;
     const QWidget* Focus = QApplication::focusWidget();
-    const bool FocusInPage = Focus && FStack->isAncestorOf(Focus);
+    const bool FocusInPage = Focus && Stack->isAncestorOf(Focus);
     // The page going out passes the focus straight to the page coming in, not through the window's
     // next control on the way.
-    FSwitching = true;
-    FStack->setCurrentWidget(Shown);
-    FSwitching = false;
+    Switching = true;
+    Stack->setCurrentWidget(Shown);
+    Switching = false;
     // A page with nothing to take it leaves the focus on the page itself; the tab row is better, when in
     // sight.
     const QWidget* Now = QApplication::focusWidget();
-    if (FocusInPage && (Now == Shown || !Shown->isAncestorOf(Now)) && FTabs.Shown(FTabs.Current()) &&
-        FRow->focusPolicy() != Qt::NoFocus)
-        FRow->setFocus(Qt::OtherFocusReason);
+    if (FocusInPage && (Now == Shown || !Shown->isAncestorOf(Now)) && Tabs.Shown(Tabs.Current()) &&
+        Row->focusPolicy() != Qt::NoFocus)
+        Row->setFocus(Qt::OtherFocusReason);
 }
 
 namespace {
@@ -241,10 +240,10 @@ QStyleOptionTabWidgetFrame FrameOption(const QWidget* Widget, QSize TabBar, QRec
 
 void PageTabs::ArrangeChildren() {
     const QStyleOptionTabWidgetFrame Option = FrameOption(
-        this, FRow->sizeHint(), FRow->TabRect(FTabs.Current()).translated(FRow->pos()), FRow->geometry());
-    FRow->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabBar, &Option, this));
-    FPanel = style()->subElementRect(QStyle::SE_TabWidgetTabPane, &Option, this);
-    FStack->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabContents, &Option, this));
+        this, Row->sizeHint(), Row->TabRect(Tabs.Current()).translated(Row->pos()), Row->geometry());
+    Row->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabBar, &Option, this));
+    Panel = style()->subElementRect(QStyle::SE_TabWidgetTabPane, &Option, this);
+    Stack->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabContents, &Option, this));
     update();
 }
 
@@ -252,26 +251,26 @@ int PageTabs::wholeCaptionsWidth() const {
     // The row's room when it would take any width, and what the frame leaves beside it.
     const int Wide = std::numeric_limits<int>::max() / 4;
     const QStyleOptionTabWidgetFrame Option =
-        FrameOption(this, QSize(Wide, FRow->sizeHint().height()), QRect(), FRow->geometry());
+        FrameOption(this, QSize(Wide, Row->sizeHint().height()), QRect(), Row->geometry());
     const int Room = style()->subElementRect(QStyle::SE_TabWidgetTabBar, &Option, this).width();
-    return width() - Room + FRow->WholeWidth();
+    return width() - Room + Row->WholeWidth();
 }
 
 void PageTabs::TabsChanged() {
-    FRow->Invalidate();
+    Row->Invalidate();
     // No stop for Tab on a row that shows no tab.
-    FRow->setFocusPolicy(FRow->sizeHint().height() > 0 ? Qt::TabFocus : Qt::NoFocus);
+    Row->setFocusPolicy(Row->sizeHint().height() > 0 ? Qt::TabFocus : Qt::NoFocus);
     ArrangeChildren();
-    FRow->CurrentChanged();
+    Row->CurrentChanged();
 }
 
 void PageTabs::AnnounceCurrent() {
     // A hidden tab is no one's to hear of.
-    if (!QAccessible::isActive() || !FTabs.Shown(FTabs.Current()))
+    if (!QAccessible::isActive() || !Tabs.Shown(Tabs.Current()))
         return;
-    FRow->AnnounceFocus();
-    QAccessibleEvent Selection(FRow, QAccessible::Selection);
-    Selection.setChild(FTabs.Current());
+    Row->AnnounceFocus();
+    QAccessibleEvent Selection(Row, QAccessible::Selection);
+    Selection.setChild(Tabs.Current());
     QAccessible::updateAccessibility(&Selection);
 }
 
@@ -279,7 +278,7 @@ bool PageTabs::event(QEvent* Event) {
     switch (Event->type()) {
     case QEvent::FontChange:
     case QEvent::StyleChange:
-        FRow->Invalidate();
+        Row->Invalidate();
         ArrangeChildren();
         break;
     case QEvent::LayoutDirectionChange:
@@ -300,13 +299,13 @@ void PageTabs::resizeEvent(QResizeEvent* Event) {
 void PageTabs::paintEvent(QPaintEvent*) {
     QStylePainter Painter(this);
     QStyleOptionTabWidgetFrame Option = FrameOption(
-        this, FRow->sizeHint(), FRow->TabRect(FTabs.Current()).translated(FRow->pos()), FRow->geometry());
-    Option.rect = FPanel;
+        this, Row->sizeHint(), Row->TabRect(Tabs.Current()).translated(Row->pos()), Row->geometry());
+    Option.rect = Panel;
     Painter.drawPrimitive(QStyle::PE_FrameTabWidget, Option);
 }
 
 bool PageTabs::focusNextPrevChild(bool Next) {
-    if (FSwitching)
+    if (Switching)
         return true; // the focus stays put until the page coming in takes it
     return QWidget::focusNextPrevChild(Next);
 }
@@ -318,7 +317,7 @@ void PageTabs::keyPressEvent(QKeyEvent* Event) {
         return;
     }
     const int Step = Event->key() == Qt::Key_Backtab || (Event->modifiers() & Qt::ShiftModifier) ? -1 : 1;
-    if (const int Next = FTabs.NextSelectable(FTabs.Current(), Step, true); Next >= 0)
+    if (const int Next = Tabs.NextSelectable(Tabs.Current(), Step, true); Next >= 0)
         setCurrentIndex(Next);
     Event->accept();
 }

@@ -36,7 +36,7 @@ public:
     void setPage(int Index, QWidget* Page);
     // Called with a tab about to become current that has no page yet, to set one: the page is then shown
     // straight away, with no blank page between.
-    void setPageMaker(std::function<void(int Index)> Make) { FMakePage = std::move(Make); }
+    void setPageMaker(std::function<void(int Index)> Make) { MakePage = std::move(Make); }
     QWidget* page(int Index) const;
 
     QString tabText(int Index) const;
@@ -80,12 +80,12 @@ private:
     void TabsChanged();
     void AnnounceCurrent();
 
-    TabList FTabs;
-    std::vector<QPointer<QWidget>> FPages; // each tab's page, in step with the tabs
-    std::function<void(int)> FMakePage;
-    QRect FPanel;
-    bool FSwitching = false; // while the stack changes the page it shows
-    PageTabRow* FRow;
-    QStackedWidget* FStack;
-    QWidget* FBlank; // shown while the current tab has no page
+    TabList Tabs;
+    std::vector<QPointer<QWidget>> TabPages; // each tab's page, in step with the tabs
+    std::function<void(int)> MakePage;
+    QRect Panel;
+    bool Switching = false; // while the stack changes the page it shows
+    PageTabRow* Row;
+    QStackedWidget* Stack;
+    QWidget* Blank; // shown while the current tab has no page
 };

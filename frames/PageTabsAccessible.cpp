@@ -18,13 +18,13 @@ QString WithoutMnemonics(QString Text) {
 
 class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    TabAccessible(PageTabRow* Row, int Index) : FRow(Row), FIndex(Index) {}
+    TabAccessible(PageTabRow* Row, int Index) : TabRow(Row), TabIndex(Index) {}
 
-    bool isValid() const override { return FRow && FIndex < Tabs().Count(); }
+    bool isValid() const override { return TabRow && TabIndex < Tabs().Count(); }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return FRow ? FRow->window()->windowHandle() : nullptr; }
+    QWindow* window() const override { return TabRow ? TabRow->window()->windowHandle() : nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(FRow); }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(TabRow); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -32,19 +32,19 @@ public:
         if (!isValid())
             return {};
         if (Kind == QAccessible::Name) {
-            const QString& Name = Tabs().At(FIndex).AccessibleName;
-            return Name.isEmpty() ? WithoutMnemonics(Tabs().At(FIndex).Text) : Name;
+            const QString& Name = Tabs().At(TabIndex).AccessibleName;
+            return Name.isEmpty() ? WithoutMnemonics(Tabs().At(TabIndex).Text) : Name;
         }
         if (Kind == QAccessible::Description)
-            return Tabs().At(FIndex).ToolTip;
+            return Tabs().At(TabIndex).ToolTip;
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
-        if (!isValid() || !Tabs().Shown(FIndex))
+        if (!isValid() || !Tabs().Shown(TabIndex))
             return {};
-        const QRect Tab = FRow->TabRect(FIndex);
-        return QRect(FRow->mapToGlobal(Tab.topLeft()), Tab.size());
+        const QRect Tab = TabRow->TabRect(TabIndex);
+        return QRect(TabRow->mapToGlobal(Tab.topLeft()), Tab.size());
     }
     QAccessible::Role role() const override { return QAccessible::PageTab; }
     QAccessible::State state() const override {
@@ -52,16 +52,16 @@ public:
         if (!isValid())
             return State;
         State.selectable = true;
-        State.selected = Tabs().Current() == FIndex;
-        State.disabled = !Tabs().At(FIndex).Enabled;
-        if (!Tabs().Shown(FIndex) || !FRow->isVisible()) {
+        State.selected = Tabs().Current() == TabIndex;
+        State.disabled = !Tabs().At(TabIndex).Enabled;
+        if (!Tabs().Shown(TabIndex) || !TabRow->isVisible()) {
             State.invisible = true;
             State.offscreen = true;
             return State;
         }
         State.focusable = true;
-        State.focused = FRow->hasFocus() && State.selected;
-        if (!FRow->rect().intersects(FRow->TabRect(FIndex))) {
+        State.focused = TabRow->hasFocus() && State.selected;
+        if (!TabRow->rect().intersects(TabRow->TabRect(TabIndex))) {
             State.offscreen = true;
         }
         return State;
@@ -71,19 +71,19 @@ public:
                                                     : nullptr;
     }
     QStringList actionNames() const override {
-        return isValid() && Tabs().Shown(FIndex) ? QStringList{pressAction()} : QStringList{};
+        return isValid() && Tabs().Shown(TabIndex) ? QStringList{pressAction()} : QStringList{};
     }
     void doAction(const QString& Name) override {
-        if (Name == pressAction() && isValid() && Tabs().Shown(FIndex))
-            FRow->Press(FIndex);
+        if (Name == pressAction() && isValid() && Tabs().Shown(TabIndex))
+            TabRow->Press(TabIndex);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    const TabList& Tabs() const { return FRow->Tabs(); }
+    const TabList& Tabs() const { return TabRow->Tabs(); }
 
-    QPointer<PageTabRow> FRow;
-    int FIndex;
+    QPointer<PageTabRow> TabRow;
+    int TabIndex;
 };
 
 // Children stay at the tabs' own indexes, which the row's focus and selection events name.
@@ -95,9 +95,9 @@ public:
     QAccessibleInterface* child(int Index) const override {
         if (Index < 0 || Index >= childCount())
             return nullptr;
-        return FTabs.At(Index, [&] { return new TabAccessible(Row(), Index); });
+        return Children.At(Index, [&] { return new TabAccessible(Row(), Index); });
     }
-    int indexOfChild(const QAccessibleInterface* Child) const override { return FTabs.IndexOf(Child); }
+    int indexOfChild(const QAccessibleInterface* Child) const override { return Children.IndexOf(Child); }
     QAccessibleInterface* childAt(int X, int Y) const override {
         const int Index = Row()->TabAt(Row()->mapFromGlobal(QPoint(X, Y)));
         return Index >= 0 ? child(Index) : nullptr;
@@ -111,7 +111,7 @@ private:
     const TabList& Tabs() const { return Row()->Tabs(); }
     // A tab's interface reads the tab at its index whenever asked, so one made before the tabs
     // changed still answers for what stands there now; those past the end answer as invalid.
-    mutable AccessibleChildren FTabs;
+    mutable AccessibleChildren Children;
 };
 
 QAccessibleInterface* PageTabsFactory(const QString& ClassName, QObject* Object) {
@@ -121,7 +121,8 @@ QAccessibleInterface* PageTabsFactory(const QString& ClassName, QObject* Object)
         return new TabRowAccessible(static_cast<PageTabRow*>(Object));
     // The pages' stack is only layout: as a layered pane a screen reader would name it on every arrival
     // in a page.
-    if (ClassName == QLatin1String("QStackedWidget") && Object->parent() && Object->parent()->inherits("PageTabs"))
+    if (ClassName == QLatin1String("QStackedWidget") && Object->parent() &&
+        Object->parent()->inherits("PageTabs"))
         return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Client);
     return nullptr;
 }

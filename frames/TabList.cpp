@@ -3,9 +3,9 @@
 void TabList::RemoveFrom(int Index) {
     if (!Valid(Index))
         return;
-    FTabs.erase(FTabs.begin() + Index, FTabs.end());
-    if (FCurrent >= Index)
-        FCurrent = Index - 1;
+    Tabs.erase(Tabs.begin() + Index, Tabs.end());
+    if (CurrentIndex >= Index)
+        CurrentIndex = Index - 1;
 }
 
 int TabList::NextSelectable(int Index, int Step, bool Wrap) const {

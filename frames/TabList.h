@@ -19,19 +19,19 @@ public:
     // The marker beside a marked tab's caption.
     static constexpr const char* MarkText = "\u2022";
 
-    int Count() const { return static_cast<int>(FTabs.size()); }
+    int Count() const { return static_cast<int>(Tabs.size()); }
     bool Valid(int Index) const { return Index >= 0 && Index < Count(); }
     // Valid indexes only.
-    const Tab& At(int Index) const { return FTabs[static_cast<std::size_t>(Index)]; }
-    Tab& At(int Index) { return FTabs[static_cast<std::size_t>(Index)]; }
-    void Append(Tab New) { FTabs.push_back(std::move(New)); }
-    void Reserve(std::size_t Count) { FTabs.reserve(Count); }
+    const Tab& At(int Index) const { return Tabs[static_cast<std::size_t>(Index)]; }
+    Tab& At(int Index) { return Tabs[static_cast<std::size_t>(Index)]; }
+    void Append(Tab New) { Tabs.push_back(std::move(New)); }
+    void Reserve(std::size_t Count) { Tabs.reserve(Count); }
     // Tabs from Index on go; a current one among them passes to the tab before.
     void RemoveFrom(int Index);
 
     // -1 for none.
-    int Current() const { return FCurrent; }
-    void SetCurrent(int Index) { FCurrent = Index; }
+    int Current() const { return CurrentIndex; }
+    void SetCurrent(int Index) { CurrentIndex = Index; }
 
     bool Shown(int Index) const { return Valid(Index) && At(Index).Visible; }
     // In sight and enabled: a tab that can be made current.
@@ -42,6 +42,6 @@ public:
     int NextShown(int Index, int Step) const;
 
 private:
-    std::vector<Tab> FTabs;
-    int FCurrent = -1;
+    std::vector<Tab> Tabs;
+    int CurrentIndex = -1;
 };

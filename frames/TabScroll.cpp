@@ -4,80 +4,82 @@
 #include <algorithm>
 
 void TabStrip::Place(std::vector<int> Widths, bool Scrolls, int Trail, int Lead) {
-    FWidths = std::move(Widths);
-    FScrolls = Scrolls;
-    FTrail = Trail;
-    FLead = Lead;
-    if (FScrolls) {
+    TabWidths = std::move(Widths);
+    Overflows = Scrolls;
+    TabsEnd = Trail;
+    TearRoom = Lead;
+    if (Overflows) {
         // A tab wider than all the room there is gets that room, and its caption shortens to fit.
-        const int Widest = std::max(1, FTrail - FLead);
-        for (int& Width : FWidths)
+        const int Widest = std::max(1, TabsEnd - TearRoom);
+        for (int& Width : TabWidths)
             Width = std::min(Width, Widest);
     }
-    FLefts.resize(FWidths.size());
+    TabLefts.resize(TabWidths.size());
     long long Left = 0;
-    for (std::size_t I = 0; I < FWidths.size(); ++I) {
-        FLefts[I] = Left;
-        Left += FWidths[I];
+    for (std::size_t I = 0; I < TabWidths.size(); ++I) {
+        TabLefts[I] = Left;
+        Left += TabWidths[I];
     }
-    FTotalWidth = Left;
+    TotalWidth = Left;
 }
 
 int TabStrip::At(int X) const {
-    if (X >= FTrail)
+    if (X >= TabsEnd)
         return -1;
-    const long long Along = X + FScroll;
+    const long long Along = X + Offset;
     // Hidden tabs have no width, so the last tab starting at or before it is the one under it.
-    const auto After = std::upper_bound(FLefts.begin(), FLefts.end(), Along);
-    if (After == FLefts.begin())
+    const auto After = std::upper_bound(TabLefts.begin(), TabLefts.end(), Along);
+    if (After == TabLefts.begin())
         return -1;
-    const auto Index = static_cast<std::size_t>(After - FLefts.begin()) - 1;
-    return Along < FLefts[Index] + FWidths[Index] ? static_cast<int>(Index) : -1;
+    const auto Index = static_cast<std::size_t>(After - TabLefts.begin()) - 1;
+    return Along < TabLefts[Index] + TabWidths[Index] ? static_cast<int>(Index) : -1;
 }
 
 std::pair<int, int> TabStrip::Within(int Left, int Right) const {
-    const auto First = std::upper_bound(FLefts.begin(), FLefts.end(), Left + FScroll);
-    const auto Last = std::upper_bound(FLefts.begin(), FLefts.end(), static_cast<long long>(Right) + FScroll);
-    const int From = First == FLefts.begin() ? 0 : static_cast<int>(First - FLefts.begin()) - 1;
-    return {From, static_cast<int>(Last - FLefts.begin())};
+    const auto First = std::upper_bound(TabLefts.begin(), TabLefts.end(), Left + Offset);
+    const auto Last =
+        std::upper_bound(TabLefts.begin(), TabLefts.end(), static_cast<long long>(Right) + Offset);
+    const int From = First == TabLefts.begin() ? 0 : static_cast<int>(First - TabLefts.begin()) - 1;
+    return {From, static_cast<int>(Last - TabLefts.begin())};
 }
 
 bool TabStrip::Reveal(const TabList& Tabs, int Index) {
-    const long long Before = FScroll;
-    if (!FScrolls) {
-        FScroll = 0;
+    const long long Before = Offset;
+    if (!Overflows) {
+        Offset = 0;
     } else {
         if (Tabs.Shown(Index)) {
-            const long long Left = FLefts[Slot(Index)];
-            const long long Right = Left + FWidths[Slot(Index)];
+            const long long Left = TabLefts[Slot(Index)];
+            const long long Right = Left + TabWidths[Slot(Index)];
             // A tab after the first leaves the tear before it in sight, so that it is not taken as cut.
-            const int Lead = Tabs.NextShown(Index, -1) < 0 ? 0 : FLead;
-            if (Left < FScroll + Lead)
-                FScroll = Left - Lead;
-            else if (Right > FScroll + FTrail)
-                FScroll = Right - FTrail;
+            const int Lead = Tabs.NextShown(Index, -1) < 0 ? 0 : TearRoom;
+            if (Left < Offset + Lead)
+                Offset = Left - Lead;
+            else if (Right > Offset + TabsEnd)
+                Offset = Right - TabsEnd;
         }
-        FScroll = std::clamp<long long>(FScroll, 0, std::max(0LL, FTotalWidth - FTrail));
+        Offset = std::clamp<long long>(Offset, 0, std::max(0LL, TotalWidth - TabsEnd));
     }
-    return FScroll != Before;
+    return Offset != Before;
 }
 
 int TabStrip::StepTarget(const TabList& Tabs, bool Forward) const {
-    const auto Count = static_cast<int>(FLefts.size());
-    const auto Left = [&](int I) { return FLefts[Slot(I)]; };
+    const auto Count = static_cast<int>(TabLefts.size());
+    const auto Left = [&](int I) { return TabLefts[Slot(I)]; };
     if (Forward) {
         // The first tab that reaches past the arrows, unless it also starts before the row does: the tab
         // under the arrows' edge, or the one after it.
-        const long long Edge = FScroll + FTrail;
-        int I = static_cast<int>(std::upper_bound(FLefts.begin(), FLefts.end(), Edge) - FLefts.begin()) - 1;
+        const long long Edge = Offset + TabsEnd;
+        int I =
+            static_cast<int>(std::upper_bound(TabLefts.begin(), TabLefts.end(), Edge) - TabLefts.begin()) - 1;
         for (I = std::max(I, 0); I < Count; ++I)
-            if (Tabs.Shown(I) && Left(I) + FWidths[Slot(I)] > Edge && Left(I) > FScroll)
+            if (Tabs.Shown(I) && Left(I) + TabWidths[Slot(I)] > Edge && Left(I) > Offset)
                 return I;
         return -1;
     }
     // The last tab that starts before the room after the tear.
-    int I =
-        static_cast<int>(std::lower_bound(FLefts.begin(), FLefts.end(), FScroll + FLead) - FLefts.begin());
+    int I = static_cast<int>(std::lower_bound(TabLefts.begin(), TabLefts.end(), Offset + TearRoom) -
+                             TabLefts.begin());
     for (--I; I >= 0; --I)
         if (Tabs.Shown(I))
             return I;
@@ -85,31 +87,31 @@ int TabStrip::StepTarget(const TabList& Tabs, bool Forward) const {
 }
 
 ScrollArrows::ScrollArrows(QWidget* Row, const std::function<void(bool Forward)>& Step)
-    : FToStart(new QToolButton(Row)), FToEnd(new QToolButton(Row)) {
+    : StartButton(new QToolButton(Row)), EndButton(new QToolButton(Row)) {
     // As a tab bar's, but never a stop for Tab: the arrow keys already move along the tabs.
-    for (QToolButton* Arrow : {FToStart, FToEnd}) {
+    for (QToolButton* Arrow : {StartButton, EndButton}) {
         Arrow->setAutoRepeat(true);
         Arrow->setFocusPolicy(Qt::NoFocus);
         Arrow->hide();
-        const bool Forward = Arrow == FToEnd;
+        const bool Forward = Arrow == EndButton;
         QObject::connect(Arrow, &QToolButton::clicked, Row, [Step, Forward] { Step(Forward); });
     }
-    FToStart->setObjectName("ScrollLeftButton");
-    FToEnd->setObjectName("ScrollRightButton");
-    FToStart->setAccessibleName("Scroll tabs back");
-    FToEnd->setAccessibleName("Scroll tabs on");
+    StartButton->setObjectName("ScrollLeftButton");
+    EndButton->setObjectName("ScrollRightButton");
+    StartButton->setAccessibleName("Scroll tabs back");
+    EndButton->setAccessibleName("Scroll tabs on");
 }
 
 void ScrollArrows::Update(const TabStrip& Strip, QRect ToStart, QRect ToEnd, bool RightToLeft) {
-    FToStart->setVisible(Strip.Scrolls());
-    FToEnd->setVisible(Strip.Scrolls());
+    StartButton->setVisible(Strip.Scrolls());
+    EndButton->setVisible(Strip.Scrolls());
     if (!Strip.Scrolls())
         return;
-    FToStart->setGeometry(ToStart);
-    FToEnd->setGeometry(ToEnd);
+    StartButton->setGeometry(ToStart);
+    EndButton->setGeometry(ToEnd);
     // Each points the way its tabs lie.
-    FToStart->setArrowType(RightToLeft ? Qt::RightArrow : Qt::LeftArrow);
-    FToEnd->setArrowType(RightToLeft ? Qt::LeftArrow : Qt::RightArrow);
-    FToStart->setEnabled(Strip.CutAtStart());
-    FToEnd->setEnabled(Strip.CutAtEnd());
+    StartButton->setArrowType(RightToLeft ? Qt::RightArrow : Qt::LeftArrow);
+    EndButton->setArrowType(RightToLeft ? Qt::LeftArrow : Qt::RightArrow);
+    StartButton->setEnabled(Strip.CutAtStart());
+    EndButton->setEnabled(Strip.CutAtEnd());
 }

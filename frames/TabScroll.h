@@ -18,17 +18,17 @@ public:
     // begin and Lead the room a tear takes before a tab that is not the first. The scroll is kept.
     void Place(std::vector<int> Widths, bool Scrolls, int Trail, int Lead);
 
-    bool Scrolls() const { return FScrolls; }
+    bool Scrolls() const { return Overflows; }
     // Where the room for the tabs ends: the row's end, or where the arrows begin.
-    int Trail() const { return FTrail; }
-    long long Scroll() const { return FScroll; }
+    int Trail() const { return TabsEnd; }
+    long long Scroll() const { return Offset; }
     // Part of the row is out of sight before the first tab in sight, or after the last.
-    bool CutAtStart() const { return FScroll > 0; }
-    bool CutAtEnd() const { return FScroll + FTrail < FTotalWidth; }
+    bool CutAtStart() const { return Offset > 0; }
+    bool CutAtEnd() const { return Offset + TabsEnd < TotalWidth; }
 
     // A tab's place in sight (before the scroll, it is below 0) and its width; valid indexes only.
-    long long LeftInSight(int Index) const { return FLefts[Slot(Index)] - FScroll; }
-    int Width(int Index) const { return FWidths[Slot(Index)]; }
+    long long LeftInSight(int Index) const { return TabLefts[Slot(Index)] - Offset; }
+    int Width(int Index) const { return TabWidths[Slot(Index)]; }
     // The tab at X in sight, -1 for none: under the arrows there is none.
     int At(int X) const;
     // The tabs that can reach into [Left, Right] in sight, as a first index and one past the last.
@@ -42,14 +42,14 @@ public:
 private:
     static std::size_t Slot(int Index) { return static_cast<std::size_t>(Index); }
 
-    std::vector<long long> FLefts;
-    std::vector<int> FWidths;
+    std::vector<long long> TabLefts;
+    std::vector<int> TabWidths;
     // Sums in 64 bits: with enough tabs of long captions they pass what an int holds.
-    long long FTotalWidth = 0;
-    bool FScrolls = false;
-    int FTrail = 0;
-    int FLead = 0;
-    long long FScroll = 0; // pixels of the row before sight
+    long long TotalWidth = 0;
+    bool Overflows = false;
+    int TabsEnd = 0;
+    int TearRoom = 0;
+    long long Offset = 0; // pixels of the row before sight
 };
 
 // The two arrow buttons at a scrolling row's end, as a tab bar has them; each asks for a step its way.
@@ -62,6 +62,6 @@ public:
     void Update(const TabStrip& Strip, QRect ToStart, QRect ToEnd, bool RightToLeft);
 
 private:
-    QToolButton* FToStart; // toward the first tab
-    QToolButton* FToEnd;
+    QToolButton* StartButton; // toward the first tab
+    QToolButton* EndButton;
 };
