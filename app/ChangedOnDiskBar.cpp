@@ -37,7 +37,7 @@ QAccessibleInterface* NoticeFactory(const QString& ClassName, QObject* Object) {
 } // namespace
 
 ChangedOnDiskBar::ChangedOnDiskBar(QWidget* Window, AnchorLayout& Layout, QWidget* Below)
-    : QFrame(Window), FLayout(Layout), FBelow(Below) {
+    : QFrame(Window), Anchors(Layout), BelowWidget(Below) {
     static const bool Installed = [] {
         QAccessible::installFactory(NoticeFactory);
         return true;
@@ -49,34 +49,34 @@ ChangedOnDiskBar::ChangedOnDiskBar(QWidget* Window, AnchorLayout& Layout, QWidge
     setBackgroundRole(QPalette::AlternateBase);
     auto* Row = new QHBoxLayout(this);
     Row->setContentsMargins(6, 1, 1, 1);
-    FText = new NoticeLabel(this);
-    FText->setTextFormat(Qt::PlainText);
-    Row->addWidget(FText, 1);
-    FReload = new QPushButton("R&eload", this);
-    FReload->setToolTip("Read the file again and drop your changes that are not saved");
-    FKeep = new QPushButton("&Keep my changes", this);
-    FKeep->setToolTip("Keep your changes; Save then asks before it overwrites the file");
-    FDismiss = new QPushButton("&Dismiss", this);
-    for (QPushButton* Button : {FReload, FKeep, FDismiss}) {
+    Message = new NoticeLabel(this);
+    Message->setTextFormat(Qt::PlainText);
+    Row->addWidget(Message, 1);
+    ReloadButton = new QPushButton("R&eload", this);
+    ReloadButton->setToolTip("Read the file again and drop your changes that are not saved");
+    KeepButton = new QPushButton("&Keep my changes", this);
+    KeepButton->setToolTip("Keep your changes; Save then asks before it overwrites the file");
+    DismissButton = new QPushButton("&Dismiss", this);
+    for (QPushButton* Button : {ReloadButton, KeepButton, DismissButton}) {
         Button->setAutoDefault(false); // Enter stays Save's
         Row->addWidget(Button);
     }
-    connect(FReload, &QPushButton::clicked, this, &ChangedOnDiskBar::ReloadChosen);
-    connect(FKeep, &QPushButton::clicked, this, &ChangedOnDiskBar::KeepChosen);
-    connect(FDismiss, &QPushButton::clicked, this, &ChangedOnDiskBar::DismissChosen);
-    FPassingTimer = new QTimer(this);
-    FPassingTimer->setSingleShot(true);
-    connect(FPassingTimer, &QTimer::timeout, this, [this] {
-        if (FState == Showing::Reloaded)
+    connect(ReloadButton, &QPushButton::clicked, this, &ChangedOnDiskBar::ReloadChosen);
+    connect(KeepButton, &QPushButton::clicked, this, &ChangedOnDiskBar::KeepChosen);
+    connect(DismissButton, &QPushButton::clicked, this, &ChangedOnDiskBar::DismissChosen);
+    PassingTimer = new QTimer(this);
+    PassingTimer->setSingleShot(true);
+    connect(PassingTimer, &QTimer::timeout, this, [this] {
+        if (Current == Showing::Reloaded)
             Clear();
     });
-    FLayout.Add(this, DesignPlace, AnchorLeft | AnchorTop | AnchorRight);
+    Anchors.Add(this, DesignPlace, AnchorLeft | AnchorTop | AnchorRight);
     hide();
 }
 
 void ChangedOnDiskBar::ShowReloaded() {
     Show(Showing::Reloaded, ReloadedText, false);
-    FPassingTimer->start(FPassing);
+    PassingTimer->start(PassingTime);
 }
 
 void ChangedOnDiskBar::ShowChanged() {
@@ -88,33 +88,33 @@ void ChangedOnDiskBar::ShowGone() {
 }
 
 void ChangedOnDiskBar::Clear() {
-    FPassingTimer->stop();
-    FState = Showing::Nothing;
+    PassingTimer->stop();
+    Current = Showing::Nothing;
     hide();
     Place(false);
 }
 
 void ChangedOnDiskBar::Show(Showing State, const char* Text, bool Alert) {
-    FPassingTimer->stop();
-    FState = State;
-    FReload->setVisible(State == Showing::Changed);
-    FKeep->setVisible(State == Showing::Changed);
-    FDismiss->setVisible(State == Showing::Gone);
+    PassingTimer->stop();
+    Current = State;
+    ReloadButton->setVisible(State == Showing::Changed);
+    KeepButton->setVisible(State == Showing::Changed);
+    DismissButton->setVisible(State == Showing::Gone);
     // Shown anew, so that the words are heard again even when the same line stood there.
-    FText->hide();
-    FText->Alert = Alert;
-    FText->setText(Text);
+    Message->hide();
+    Message->Alert = Alert;
+    Message->setText(Text);
     Place(true);
     show();
     raise();
-    FText->show();
+    Message->show();
 }
 
 void ChangedOnDiskBar::Place(bool Shown) {
-    if (Shown == FPlaced)
+    if (Shown == Placed)
         return;
-    FPlaced = Shown;
-    const int Room = FLayout.Design(this).height() + FLayout.Scaled(DesignGap);
-    FLayout.Design(FBelow).setTop(FLayout.Design(FBelow).top() + (Shown ? Room : -Room));
-    FLayout.Apply(parentWidget()->size());
+    Placed = Shown;
+    const int Room = Anchors.Design(this).height() + Anchors.Scaled(DesignGap);
+    Anchors.Design(BelowWidget).setTop(Anchors.Design(BelowWidget).top() + (Shown ? Room : -Room));
+    Anchors.Apply(parentWidget()->size());
 }

@@ -38,9 +38,9 @@ public:
     void ShowChanged();
     void ShowGone();
     void Clear();
-    Showing State() const { return FState; }
+    Showing State() const { return Current; }
     // How long the reloaded line stays.
-    void SetPassingTime(std::chrono::milliseconds Time) { FPassing = Time; }
+    void SetPassingTime(std::chrono::milliseconds Time) { PassingTime = Time; }
 
     struct Probe {
         NoticeLabel* Text;
@@ -48,7 +48,7 @@ public:
         QPushButton* Keep;
         QPushButton* Dismiss;
     };
-    Probe Inside() const { return {FText, FReload, FKeep, FDismiss}; }
+    Probe Inside() const { return {Message, ReloadButton, KeepButton, DismissButton}; }
 
 signals:
     void ReloadChosen();
@@ -59,14 +59,14 @@ private:
     void Show(Showing State, const char* Text, bool Alert);
     void Place(bool Shown);
 
-    AnchorLayout& FLayout;
-    QWidget* FBelow;
-    NoticeLabel* FText;
-    QPushButton* FReload;
-    QPushButton* FKeep;
-    QPushButton* FDismiss;
-    QTimer* FPassingTimer;
-    std::chrono::milliseconds FPassing{6000};
-    Showing FState = Showing::Nothing;
-    bool FPlaced = false;
+    AnchorLayout& Anchors;
+    QWidget* BelowWidget;
+    NoticeLabel* Message;
+    QPushButton* ReloadButton;
+    QPushButton* KeepButton;
+    QPushButton* DismissButton;
+    QTimer* PassingTimer;
+    std::chrono::milliseconds PassingTime{6000};
+    Showing Current = Showing::Nothing;
+    bool Placed = false;
 };

@@ -56,37 +56,37 @@ std::vector<RowChange> ListChanges(const OptionPages& Pages, const DefaultCopyRo
 }
 
 ChangesView::ChangesView(OptionPages& Pages, DefaultCopyRows& Defaults, QWidget* Parent)
-    : QDialog(Parent), FPages(Pages), FDefaults(Defaults) {
+    : QDialog(Parent), PageSet(Pages), CopyRows(Defaults) {
     setWindowTitle("Changes");
     auto* Layout = new QVBoxLayout(this);
-    FList = new QTreeWidget(this);
-    FList->setColumnCount(3);
-    FList->setHeaderLabels({"Group", "Option", "Change"});
-    FList->setRootIsDecorated(false);
-    FList->setItemsExpandable(false);
-    FList->setAccessibleName("Changes");
-    FList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    Layout->addWidget(FList);
+    List = new QTreeWidget(this);
+    List->setColumnCount(3);
+    List->setHeaderLabels({"Group", "Option", "Change"});
+    List->setRootIsDecorated(false);
+    List->setItemsExpandable(false);
+    List->setAccessibleName("Changes");
+    List->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Layout->addWidget(List);
     auto* Buttons = new QDialogButtonBox(this);
-    FGoTo = Buttons->addButton("&Go to Row", QDialogButtonBox::ActionRole);
-    FGoTo->setToolTip("Shows the row on its page (Enter)");
-    FPutBack = Buttons->addButton("&Put Back", QDialogButtonBox::ActionRole);
-    FPutBack->setToolTip("Sets the row back to its saved state, or to the default copy's");
-    FClose = Buttons->addButton(QDialogButtonBox::Close);
+    GoTo = Buttons->addButton("&Go to Row", QDialogButtonBox::ActionRole);
+    GoTo->setToolTip("Shows the row on its page (Enter)");
+    PutBack = Buttons->addButton("&Put Back", QDialogButtonBox::ActionRole);
+    PutBack->setToolTip("Sets the row back to its saved state, or to the default copy's");
+    Close = Buttons->addButton(QDialogButtonBox::Close);
     Layout->addWidget(Buttons);
     resize(520, 320);
 
-    connect(FGoTo, &QPushButton::clicked, this, [this] { Guarded(this, [this] { GoToSelected(); }); });
-    connect(FPutBack, &QPushButton::clicked, this, [this] { Guarded(this, [this] { PutBackSelected(); }); });
-    connect(FClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(FList, &QTreeWidget::itemActivated, this, [this] { Guarded(this, [this] { GoToSelected(); }); });
-    connect(FList, &QTreeWidget::currentItemChanged, this, &ChangesView::UpdateButtons);
+    connect(GoTo, &QPushButton::clicked, this, [this] { Guarded(this, [this] { GoToSelected(); }); });
+    connect(PutBack, &QPushButton::clicked, this, [this] { Guarded(this, [this] { PutBackSelected(); }); });
+    connect(Close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(List, &QTreeWidget::itemActivated, this, [this] { Guarded(this, [this] { GoToSelected(); }); });
+    connect(List, &QTreeWidget::currentItemChanged, this, &ChangesView::UpdateButtons);
     // The list follows the rows while it is open.
-    connect(&FPages, &OptionPages::UnsavedChanged, this, [this] {
+    connect(&PageSet, &OptionPages::UnsavedChanged, this, [this] {
         if (isVisible())
             Refresh();
     });
-    connect(&FDefaults, &DefaultCopyRows::Compared, this, [this] {
+    connect(&CopyRows, &DefaultCopyRows::Compared, this, [this] {
         if (isVisible())
             Refresh();
     });
@@ -97,17 +97,17 @@ void ChangesView::Open() {
     show();
     raise();
     activateWindow();
-    FList->setFocus(Qt::OtherFocusReason);
+    List->setFocus(Qt::OtherFocusReason);
 }
 
 void ChangesView::Refresh() {
     // The same change stays selected where it still is.
     const RowChange* Was = Selected();
     const RowChange Kept = Was ? *Was : RowChange{RowChange::NotSaved, -1, -1, {}, {}, false, false};
-    FChanges = ListChanges(FPages, FDefaults);
-    FList->clear();
+    Changes = ListChanges(PageSet, CopyRows);
+    List->clear();
     const auto Heading = [this](const QString& Text) {
-        auto* Item = new QTreeWidgetItem(FList, {Text});
+        auto* Item = new QTreeWidgetItem(List, {Text});
         Item->setFlags(Qt::ItemIsEnabled);
         Item->setFirstColumnSpanned(true);
         QFont Bold = Item->font(0);
@@ -115,38 +115,38 @@ void ChangesView::Refresh() {
         Item->setFont(0, Bold);
     };
     std::size_t NotSaved = 0;
-    for (const RowChange& Change : FChanges)
+    for (const RowChange& Change : Changes)
         NotSaved += Change.What == RowChange::NotSaved ? 1 : 0;
-    const std::size_t FromDefault = FChanges.size() - NotSaved;
+    const std::size_t FromDefault = Changes.size() - NotSaved;
     Heading(NotSaved ? QString("Not saved (%1)").arg(NotSaved) : QString("Not saved: none"));
     QTreeWidgetItem* Current = nullptr;
-    for (std::size_t I = 0; I < FChanges.size(); ++I) {
-        const RowChange& Change = FChanges[I];
-        if (Change.What == RowChange::FromDefault && (I == 0 || FChanges[I - 1].What == RowChange::NotSaved))
+    for (std::size_t I = 0; I < Changes.size(); ++I) {
+        const RowChange& Change = Changes[I];
+        if (Change.What == RowChange::FromDefault && (I == 0 || Changes[I - 1].What == RowChange::NotSaved))
             Heading(QString("Different from the default copy (%1)").arg(FromDefault));
-        auto* Item = new QTreeWidgetItem(FList, {Change.Group, Change.Option, ChangeText(Change)});
+        auto* Item = new QTreeWidgetItem(List, {Change.Group, Change.Option, ChangeText(Change)});
         Item->setData(0, ChangeRole, static_cast<qulonglong>(I));
         if (Change.What == Kept.What && Change.Page == Kept.Page && Change.Row == Kept.Row)
             Current = Item;
     }
     if (!FromDefault)
-        Heading(FDefaults.HasCopy() ? QString("Different from the default copy: none")
-                                    : QString("No default copy yet: the first Save makes it"));
+        Heading(CopyRows.HasCopy() ? QString("Different from the default copy: none")
+                                   : QString("No default copy yet: the first Save makes it"));
     if (!Current)
-        for (int I = 0; I < FList->topLevelItemCount() && !Current; ++I)
-            if (FList->topLevelItem(I)->data(0, ChangeRole).isValid())
-                Current = FList->topLevelItem(I);
+        for (int I = 0; I < List->topLevelItemCount() && !Current; ++I)
+            if (List->topLevelItem(I)->data(0, ChangeRole).isValid())
+                Current = List->topLevelItem(I);
     if (Current)
-        FList->setCurrentItem(Current);
+        List->setCurrentItem(Current);
     UpdateButtons();
 }
 
 const RowChange* ChangesView::Selected() const {
-    const QTreeWidgetItem* Item = FList->currentItem();
+    const QTreeWidgetItem* Item = List->currentItem();
     if (!Item || !Item->data(0, ChangeRole).isValid())
         return nullptr;
     const auto Index = Item->data(0, ChangeRole).toULongLong();
-    return Index < FChanges.size() ? &FChanges[Index] : nullptr;
+    return Index < Changes.size() ? &Changes[Index] : nullptr;
 }
 
 void ChangesView::GoToSelected() {
@@ -165,13 +165,13 @@ void ChangesView::PutBackSelected() {
         return;
     const RowChange Taken = *Change; // the list is made anew as the row changes
     // A page never built is made, so that the change is a step like any other.
-    if (TfmBaseOption* Frame = FPages.Frame(Taken.Page); Frame && Taken.Row < Frame->RowCount())
+    if (TfmBaseOption* Frame = PageSet.Frame(Taken.Page); Frame && Taken.Row < Frame->RowCount())
         SetRowAsUser(*Frame, Taken.Row, Taken.Back);
     Refresh();
 }
 
 void ChangesView::UpdateButtons() {
     const bool Any = Selected() != nullptr;
-    FGoTo->setEnabled(Any);
-    FPutBack->setEnabled(Any);
+    GoTo->setEnabled(Any);
+    PutBack->setEnabled(Any);
 }

@@ -46,7 +46,7 @@ public:
         QPushButton* PutBack;
         QPushButton* Close;
     };
-    Probe Inside() const { return {FList, FGoTo, FPutBack, FClose}; }
+    Probe Inside() const { return {List, GoTo, PutBack, Close}; }
 
 signals:
     // The window is to show this row of this page.
@@ -55,11 +55,11 @@ signals:
 private:
     void UpdateButtons();
 
-    OptionPages& FPages;
-    DefaultCopyRows& FDefaults;
-    std::vector<RowChange> FChanges;
-    QTreeWidget* FList;
-    QPushButton* FGoTo;
-    QPushButton* FPutBack;
-    QPushButton* FClose;
+    OptionPages& PageSet;
+    DefaultCopyRows& CopyRows;
+    std::vector<RowChange> Changes;
+    QTreeWidget* List;
+    QPushButton* GoTo;
+    QPushButton* PutBack;
+    QPushButton* Close;
 };

@@ -18,16 +18,16 @@ void SetRowAsUser(TfmBaseOption& Frame, int Row, bool Checked) {
 }
 
 DefaultCopyRows::DefaultCopyRows(OptionPages& Pages, PageTabs& Tabs, QObject* Parent)
-    : QObject(Parent), FPages(Pages), FTabs(Tabs) {
-    FReset = new QAction("Reset to &Default Copy", this);
-    FReset->setEnabled(false);
-    connect(FReset, &QAction::triggered, this,
-            [this] { Guarded(FTabs.window(), [this] { ResetSelectedRow(); }); });
-    connect(&FPages, &OptionPages::FrameMade, this, [this](int Page, TfmBaseOption& Frame) {
+    : QObject(Parent), PageSet(Pages), TabControl(Tabs) {
+    ResetItem = new QAction("Reset to &Default Copy", this);
+    ResetItem->setEnabled(false);
+    connect(ResetItem, &QAction::triggered, this,
+            [this] { Guarded(TabControl.window(), [this] { ResetSelectedRow(); }); });
+    connect(&PageSet, &OptionPages::FrameMade, this, [this](int Page, TfmBaseOption& Frame) {
         Frame.Inside().Menu->addSeparator();
-        Frame.Inside().Menu->addAction(FReset);
+        Frame.Inside().Menu->addAction(ResetItem);
         connect(Frame.Inside().Menu, &QMenu::aboutToShow, this,
-                [this] { FReset->setEnabled(SelectedRowDiffers()); });
+                [this] { ResetItem->setEnabled(SelectedRowDiffers()); });
         Mark(Page, Frame);
     });
 }
@@ -35,28 +35,28 @@ DefaultCopyRows::DefaultCopyRows(OptionPages& Pages, PageTabs& Tabs, QObject* Pa
 void DefaultCopyRows::Compare(const OptionsSession& Session) {
     Forget();
     try {
-        FRows = Session.DifferencesFromDefaultCopy();
-        FHasCopy = true;
+        RowsCompared = Session.DifferencesFromDefaultCopy();
+        CopyFound = true;
     } catch (const Exception&) {
         // No copy of the user's, or none that can be read: it says nothing of their file.
     }
-    for (std::size_t I = 0; I < FRows.size(); ++I)
-        if (I == 0 || FRows[I].GroupIndex != FRows[I - 1].GroupIndex)
-            FGroupStarts.resize(FRows[I].GroupIndex + 1, I);
-    FGroupStarts.resize(FPages.Groups().size() + 1, FRows.size());
-    for (int Page = 1; Page <= static_cast<int>(FPages.Groups().size()); ++Page)
-        if (TfmBaseOption* Frame = FPages.BuiltFrame(Page))
+    for (std::size_t I = 0; I < RowsCompared.size(); ++I)
+        if (I == 0 || RowsCompared[I].GroupIndex != RowsCompared[I - 1].GroupIndex)
+            GroupStarts.resize(RowsCompared[I].GroupIndex + 1, I);
+    GroupStarts.resize(PageSet.Groups().size() + 1, RowsCompared.size());
+    for (int Page = 1; Page <= static_cast<int>(PageSet.Groups().size()); ++Page)
+        if (TfmBaseOption* Frame = PageSet.BuiltFrame(Page))
             Mark(Page, *Frame);
     emit Compared();
 }
 
 void DefaultCopyRows::Forget() {
-    const bool Had = FHasCopy;
-    FHasCopy = false;
-    FRows.clear();
-    FGroupStarts.clear();
+    const bool Had = CopyFound;
+    CopyFound = false;
+    RowsCompared.clear();
+    GroupStarts.clear();
     if (Had) {
-        FPages.ForEachBuilt([](TfmBaseOption& Frame) { Frame.Rows().SetDefaults({}); });
+        PageSet.ForEachBuilt([](TfmBaseOption& Frame) { Frame.Rows().SetDefaults({}); });
         emit Compared();
     }
 }
@@ -64,19 +64,19 @@ void DefaultCopyRows::Forget() {
 void DefaultCopyRows::Mark(int Page, TfmBaseOption& Frame) const {
     std::vector<std::optional<bool>> States;
     const auto Group = static_cast<std::size_t>(Page - 1);
-    if (FHasCopy && Group + 1 < FGroupStarts.size())
-        for (std::size_t I = FGroupStarts[Group]; I < FGroupStarts[Group + 1]; ++I)
-            States.push_back(FRows[I].Default);
+    if (CopyFound && Group + 1 < GroupStarts.size())
+        for (std::size_t I = GroupStarts[Group]; I < GroupStarts[Group + 1]; ++I)
+            States.push_back(RowsCompared[I].Default);
     Frame.Rows().SetDefaults(States);
 }
 
 bool DefaultCopyRows::SelectedRowDiffers() const {
-    const TfmBaseOption* Frame = FPages.BuiltFrame(FTabs.currentIndex());
+    const TfmBaseOption* Frame = PageSet.BuiltFrame(TabControl.currentIndex());
     return Frame && Frame->SelectedRow() >= 0 && Frame->Rows().FromDefault(Frame->SelectedRow());
 }
 
 void DefaultCopyRows::ResetSelectedRow() {
-    TfmBaseOption* Frame = FPages.BuiltFrame(FTabs.currentIndex());
+    TfmBaseOption* Frame = PageSet.BuiltFrame(TabControl.currentIndex());
     if (!Frame || !SelectedRowDiffers())
         return;
     const int Row = Frame->SelectedRow();

@@ -28,12 +28,12 @@ public:
     // one no row is marked. The pages built so far are marked at once, the others when made.
     void Compare(const OptionsSession& Session);
     void Forget();
-    bool HasCopy() const { return FHasCopy; }
+    bool HasCopy() const { return CopyFound; }
     // The rows compared, group by group; a group is the page after it (group 0 is page 1).
-    const std::vector<DefaultCopyRow>& Rows() const { return FRows; }
+    const std::vector<DefaultCopyRow>& Rows() const { return RowsCompared; }
 
     // The popup item, for the selected row of the page shown.
-    QAction* ResetAction() const { return FReset; }
+    QAction* ResetAction() const { return ResetItem; }
     void ResetSelectedRow();
 
 signals:
@@ -45,10 +45,10 @@ private:
     // Whether the selected row of the page shown differs from the default copy.
     bool SelectedRowDiffers() const;
 
-    OptionPages& FPages;
-    PageTabs& FTabs;
-    QAction* FReset;
-    bool FHasCopy = false;
-    std::vector<DefaultCopyRow> FRows;
-    std::vector<std::size_t> FGroupStarts; // where each group's rows begin in FRows, and the end
+    OptionPages& PageSet;
+    PageTabs& TabControl;
+    QAction* ResetItem;
+    bool CopyFound = false;
+    std::vector<DefaultCopyRow> RowsCompared;
+    std::vector<std::size_t> GroupStarts; // where each group's rows begin in RowsCompared, and the end
 };

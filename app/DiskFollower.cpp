@@ -26,16 +26,16 @@ constexpr int QuietMs = 200;
 } // namespace
 
 DiskFollower::DiskFollower(Window Owner, AnchorLayout& Layout, PageTabs* Pages)
-    : QObject(Owner.Widget), Around(std::move(Owner)), FPages(Pages),
-      FBar(new ChangedOnDiskBar(Around.Widget, Layout, Pages)), FQuiet(new QTimer(this)) {
-    FQuiet->setSingleShot(true);
-    FQuiet->setInterval(QuietMs);
-    connect(FQuiet, &QTimer::timeout, this, [this] { Guarded(Around.Widget, [this] { Check(); }); });
-    connect(FBar, &ChangedOnDiskBar::ReloadChosen, this,
+    : QObject(Owner.Widget), Around(std::move(Owner)), Tabs(Pages),
+      ChangedBar(new ChangedOnDiskBar(Around.Widget, Layout, Pages)), QuietTimer(new QTimer(this)) {
+    QuietTimer->setSingleShot(true);
+    QuietTimer->setInterval(QuietMs);
+    connect(QuietTimer, &QTimer::timeout, this, [this] { Guarded(Around.Widget, [this] { Check(); }); });
+    connect(ChangedBar, &ChangedOnDiskBar::ReloadChosen, this,
             [this] { Guarded(Around.Widget, [this] { Reload(); }); });
-    connect(FBar, &ChangedOnDiskBar::KeepChosen, this, [this] { Keep(); });
-    connect(FBar, &ChangedOnDiskBar::DismissChosen, this, [this] {
-        FBar->Clear();
+    connect(ChangedBar, &ChangedOnDiskBar::KeepChosen, this, [this] { Keep(); });
+    connect(ChangedBar, &ChangedOnDiskBar::DismissChosen, this, [this] {
+        ChangedBar->Clear();
         FocusPage();
     });
     // Start-up waits for nothing the first paint does not need.
@@ -44,46 +44,46 @@ DiskFollower::DiskFollower(Window Owner, AnchorLayout& Layout, PageTabs* Pages)
 
 void DiskFollower::Follow(const std::string& Path) {
     Stop();
-    FPath = Path;
-    if (FPainted)
+    Followed = Path;
+    if (Painted)
         Watch();
 }
 
 void DiskFollower::Stop() {
-    FQuiet->stop();
-    if (FWatcher) {
-        if (!FWatcher->files().isEmpty())
-            FWatcher->removePaths(FWatcher->files());
-        if (!FWatcher->directories().isEmpty())
-            FWatcher->removePaths(FWatcher->directories());
+    QuietTimer->stop();
+    if (Watcher) {
+        if (!Watcher->files().isEmpty())
+            Watcher->removePaths(Watcher->files());
+        if (!Watcher->directories().isEmpty())
+            Watcher->removePaths(Watcher->directories());
     }
-    FPath.clear();
-    FFileEvent = false;
-    FSeen.reset();
-    FKept.reset();
-    FBar->Clear();
+    Followed.clear();
+    FileEvent = false;
+    Seen.reset();
+    Kept.reset();
+    ChangedBar->Clear();
 }
 
 bool DiskFollower::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == Around.Widget && Event->type() == QEvent::Paint && !FPainted) {
+    if (Watched == Around.Widget && Event->type() == QEvent::Paint && !Painted) {
         Around.Widget->removeEventFilter(this);
-        FPainted = true;
+        Painted = true;
         QTimer::singleShot(0, this, [this] {
-            if (!FPath.empty())
+            if (!Followed.empty())
                 Guarded(Around.Widget, [this] { Watch(); });
         });
-    } else if (Watched == FDialog && Event->type() == QEvent::Hide) {
-        FDialog->removeEventFilter(this);
-        FDialog = nullptr;
-        FQuiet->start();
+    } else if (Watched == Dialog && Event->type() == QEvent::Hide) {
+        Dialog->removeEventFilter(this);
+        Dialog = nullptr;
+        QuietTimer->start();
     }
     return QObject::eventFilter(Watched, Event);
 }
 
 QString DiskFollower::WatchedFile() const {
     // A name the file system's encoding cannot give back whole cannot be watched under its own bytes.
-    const QString Name = QFile::decodeName(QByteArray::fromStdString(FPath));
-    return QFile::encodeName(Name).toStdString() == FPath ? Name : QString();
+    const QString Name = QFile::decodeName(QByteArray::fromStdString(Followed));
+    return QFile::encodeName(Name).toStdString() == Followed ? Name : QString();
 }
 
 DiskFollower::Stamp DiskFollower::StampOf() const {
@@ -97,24 +97,24 @@ void DiskFollower::Watch() {
     const QString File = WatchedFile();
     if (File.isEmpty())
         return;
-    if (!FWatcher) {
-        FWatcher = new QFileSystemWatcher(this);
-        connect(FWatcher, &QFileSystemWatcher::fileChanged, this, [this] { Noticed(true); });
-        connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { Noticed(false); });
+    if (!Watcher) {
+        Watcher = new QFileSystemWatcher(this);
+        connect(Watcher, &QFileSystemWatcher::fileChanged, this, [this] { Noticed(true); });
+        connect(Watcher, &QFileSystemWatcher::directoryChanged, this, [this] { Noticed(false); });
     }
-    FStamp = StampOf();
+    LastStamp = StampOf();
     // Watched again each time: after a rename over it the old watch is on a file that is gone.
-    if (FWatcher->files().contains(File))
-        FWatcher->removePath(File);
-    if (FStamp.Exists)
-        FWatcher->addPath(File);
-    if (const QString Folder = QFileInfo(File).absolutePath(); !FWatcher->directories().contains(Folder))
-        FWatcher->addPath(Folder);
+    if (Watcher->files().contains(File))
+        Watcher->removePath(File);
+    if (LastStamp.Exists)
+        Watcher->addPath(File);
+    if (const QString Folder = QFileInfo(File).absolutePath(); !Watcher->directories().contains(Folder))
+        Watcher->addPath(Folder);
 }
 
 void DiskFollower::Noticed(bool FileItself) {
-    FFileEvent = FFileEvent || FileItself;
-    FQuiet->start();
+    FileEvent = FileEvent || FileItself;
+    QuietTimer->start();
 }
 
 bool DiskFollower::WaitForDialog() {
@@ -123,32 +123,32 @@ bool DiskFollower::WaitForDialog() {
         Open = QApplication::activeModalWidget();
     if (!Open)
         return false;
-    if (Open != FDialog) {
-        if (FDialog)
-            FDialog->removeEventFilter(this);
-        FDialog = Open;
+    if (Open != Dialog) {
+        if (Dialog)
+            Dialog->removeEventFilter(this);
+        Dialog = Open;
         Open->installEventFilter(this);
-        connect(Open, &QObject::destroyed, this, [this] { FQuiet->start(); });
+        connect(Open, &QObject::destroyed, this, [this] { QuietTimer->start(); });
     }
     return true;
 }
 
 void DiskFollower::Check() {
-    if (FPath.empty() || WaitForDialog())
+    if (Followed.empty() || WaitForDialog())
         return;
-    const bool Written = std::exchange(FFileEvent, false);
-    const Stamp Before = FStamp;
+    const bool Written = std::exchange(FileEvent, false);
+    const Stamp Before = LastStamp;
     Watch();
     // The folder changes with every save's copies and locks; only a change of the file itself counts.
-    if (!Written && FStamp == Before)
+    if (!Written && LastStamp == Before)
         return;
     Decide();
 }
 
 void DiskFollower::Decide() {
-    if (!FStamp.Exists) {
-        FSeen.reset();
-        FBar->ShowGone();
+    if (!LastStamp.Exists) {
+        Seen.reset();
+        ChangedBar->ShowGone();
         return;
     }
     // Read as a load reads it: while no save writes it.
@@ -156,8 +156,8 @@ void DiskFollower::Decide() {
     bool Same = false;
     std::optional<std::size_t> Content;
     try {
-        ReadUnlessHalfWritten(FPath, [&] {
-            const std::string Bytes = ReadFileBytes(FPath);
+        ReadUnlessHalfWritten(Followed, [&] {
+            const std::string Bytes = ReadFileBytes(Followed);
             Same = Bytes == Known;
             Content = std::hash<std::string>{}(Bytes);
         });
@@ -165,27 +165,27 @@ void DiskFollower::Decide() {
         // unreadable now: taken as changed, and the reload tells why
     }
     if (Same) {
-        FSeen.reset();
-        FKept.reset();
-        if (FBar->State() != ChangedOnDiskBar::Showing::Reloaded)
-            FBar->Clear();
+        Seen.reset();
+        Kept.reset();
+        if (ChangedBar->State() != ChangedOnDiskBar::Showing::Reloaded)
+            ChangedBar->Clear();
         return;
     }
-    if (Content && Content == FKept)
+    if (Content && Content == Kept)
         return;
-    if (FBar->State() == ChangedOnDiskBar::Showing::Changed && Content == FSeen)
+    if (ChangedBar->State() == ChangedOnDiskBar::Showing::Changed && Content == Seen)
         return;
     if (!Around.Pages.HasUnsavedChanges()) {
         try {
             Around.Reread();
-            FBar->ShowReloaded();
+            ChangedBar->ShowReloaded();
             return;
         } catch (const std::exception&) {
             // asked instead: Reload then shows why it cannot be read
         }
     }
-    FSeen = Content;
-    FBar->ShowChanged();
+    Seen = Content;
+    ChangedBar->ShowChanged();
 }
 
 void DiskFollower::Reload() {
@@ -193,12 +193,12 @@ void DiskFollower::Reload() {
 }
 
 void DiskFollower::Keep() {
-    FKept = FSeen;
-    FBar->Clear();
+    Kept = Seen;
+    ChangedBar->Clear();
     FocusPage();
 }
 
 void DiskFollower::FocusPage() {
-    if (TfmBaseOption* Frame = Around.Pages.BuiltFrame(FPages->currentIndex()))
+    if (TfmBaseOption* Frame = Around.Pages.BuiltFrame(Tabs->currentIndex()))
         Frame->Inside().List->setFocus(Qt::OtherFocusReason);
 }

@@ -38,7 +38,7 @@ public:
     // Follows Path, whose content the window holds now; the watch is set once the window has painted.
     void Follow(const std::string& Path);
     void Stop();
-    ChangedOnDiskBar& Bar() const { return *FBar; }
+    ChangedOnDiskBar& Bar() const { return *ChangedBar; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -65,15 +65,15 @@ private:
     Stamp StampOf() const;
 
     Window Around;
-    PageTabs* FPages;
-    ChangedOnDiskBar* FBar;
-    QFileSystemWatcher* FWatcher = nullptr; // made with the first watch, after the first paint
-    QTimer* FQuiet;                         // the end of a burst
-    std::string FPath;
-    bool FPainted = false;
-    bool FFileEvent = false; // the file itself was written: its stamp may not show it
-    Stamp FStamp;
-    std::optional<std::size_t> FSeen; // the differing content last found
-    std::optional<std::size_t> FKept; // a content the user keeps their rows over
-    QPointer<QWidget> FDialog;        // open while a look waits
+    PageTabs* Tabs;
+    ChangedOnDiskBar* ChangedBar;
+    QFileSystemWatcher* Watcher = nullptr; // made with the first watch, after the first paint
+    QTimer* QuietTimer;                    // the end of a burst
+    std::string Followed;
+    bool Painted = false;
+    bool FileEvent = false; // the file itself was written: its stamp may not show it
+    Stamp LastStamp;
+    std::optional<std::size_t> Seen; // the differing content last found
+    std::optional<std::size_t> Kept; // a content the user keeps their rows over
+    QPointer<QWidget> Dialog;        // open while a look waits
 };
