@@ -117,27 +117,27 @@ public:
         std::mt19937_64 Generator(Seed());
         const std::filesystem::path Base = std::filesystem::temp_directory_path();
         for (;;) {
-            FPath = Base / ("corvala-test-" + std::to_string(Generator() % 1000000000000ULL));
+            FolderPath = Base / ("corvala-test-" + std::to_string(Generator() % 1000000000000ULL));
             std::error_code Error;
-            if (std::filesystem::create_directory(FPath, Error))
+            if (std::filesystem::create_directory(FolderPath, Error))
                 break;
             if (Error && Error != std::errc::file_exists)
-                throw std::filesystem::filesystem_error("cannot make a test folder", FPath, Error);
+                throw std::filesystem::filesystem_error("cannot make a test folder", FolderPath, Error);
         }
     }
     ~TempDir() {
         std::error_code Error;
-        std::filesystem::remove_all(FPath, Error);
+        std::filesystem::remove_all(FolderPath, Error);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& Path() const { return FPath; }
+    const std::filesystem::path& Path() const { return FolderPath; }
     // Spelled with the system's delimiter, as the program spells the paths it makes.
-    std::string operator/(const std::string& Name) const { return (FPath / SystemPath(Name)).string(); }
+    std::string operator/(const std::string& Name) const { return (FolderPath / SystemPath(Name)).string(); }
 
 private:
-    std::filesystem::path FPath;
+    std::filesystem::path FolderPath;
 };
 
 // Names a table case by its label in test output instead of its bytes.

@@ -16,13 +16,13 @@ namespace {
 class FocusTrail {
 public:
     FocusTrail() {
-        QObject::connect(qApp, &QApplication::focusChanged, &FGuard,
+        QObject::connect(qApp, &QApplication::focusChanged, &Guard,
                          [this](QWidget*, QWidget* Now) { Taken.push_back(Now); });
     }
     std::vector<QWidget*> Taken;
 
 private:
-    QObject FGuard;
+    QObject Guard;
 };
 
 class Focus : public ActiveWindowTest {

@@ -299,16 +299,16 @@ public:
     }
     ~TerminalCatcher() {
         std::fflush(nullptr);
-        ::dup2(FSaved[0], 1);
-        ::dup2(FSaved[1], 2);
-        ::close(FSaved[0]);
-        ::close(FSaved[1]);
+        ::dup2(Saved[0], 1);
+        ::dup2(Saved[1], 2);
+        ::close(Saved[0]);
+        ::close(Saved[1]);
     }
     TerminalCatcher(const TerminalCatcher&) = delete;
     TerminalCatcher& operator=(const TerminalCatcher&) = delete;
 
 private:
-    int FSaved[2] = {::dup(1), ::dup(2)};
+    int Saved[2] = {::dup(1), ::dup(2)};
 };
 
 // The help opens through a stand-in for xdg-open on the path, which logs its argument, talks on both

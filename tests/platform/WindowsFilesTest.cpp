@@ -47,19 +47,19 @@ public:
         ::GetTempPathW(MAX_PATH, Base);
         std::random_device Seed;
         do
-            FWide = Base + (L"corvala-café-ü✓-" + std::to_wstring(Seed() % 1000000));
-        while (!::CreateDirectoryW(FWide.c_str(), nullptr));
-        FPath = ToUtf8(FWide);
+            WidePath = Base + (L"corvala-café-ü✓-" + std::to_wstring(Seed() % 1000000));
+        while (!::CreateDirectoryW(WidePath.c_str(), nullptr));
+        Utf8Path = ToUtf8(WidePath);
     }
-    ~Folder() { Remove(FPath); }
+    ~Folder() { Remove(Utf8Path); }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
-    std::string operator/(const std::string& Name) const { return FPath + "\\" + Name; }
-    const std::wstring& Wide() const { return FWide; }
+    std::string operator/(const std::string& Name) const { return Utf8Path + "\\" + Name; }
+    const std::wstring& Wide() const { return WidePath; }
     std::vector<std::string> Names() const {
         std::vector<std::string> Found;
         WIN32_FIND_DATAW Entry{};
-        const HANDLE Listing = ::FindFirstFileW(W(FPath + "\\*").c_str(), &Entry);
+        const HANDLE Listing = ::FindFirstFileW(W(Utf8Path + "\\*").c_str(), &Entry);
         if (Listing == INVALID_HANDLE_VALUE)
             return Found;
         do {
@@ -92,8 +92,8 @@ private:
         }
         ::RemoveDirectoryW(W(Path).c_str());
     }
-    std::wstring FWide;
-    std::string FPath;
+    std::wstring WidePath;
+    std::string Utf8Path;
 };
 
 // False where none can be made (no developer mode or privilege; wine 8 says it made one and makes nothing).
