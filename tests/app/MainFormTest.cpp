@@ -414,5 +414,3 @@ TEST(ErrorBox, DotIsAddedAfterCharactersThatSortAfterADot) {
 }
 
 } // namespace
-
-#include "MainFormTest.moc"
