@@ -9,6 +9,8 @@
 #include "session/OptionsSession.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMenu>
 
 void SetRowAsUser(TfmBaseOption& Frame, int Row, bool Checked) {
@@ -20,15 +22,23 @@ void SetRowAsUser(TfmBaseOption& Frame, int Row, bool Checked) {
 DefaultCopyRows::DefaultCopyRows(OptionPages& Pages, PageTabs& Tabs, QObject* Parent)
     : QObject(Parent), PageSet(Pages), TabControl(Tabs) {
     ResetItem = new QAction("Reset to &Default Copy", this);
+    // Ctrl+D lists the differences from the copy; with Shift it takes the selected one back.
+    ResetItem->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_D);
     ResetItem->setEnabled(false);
+    // On the tabs, which are always in sight, so that the key works wherever the focus is in the window.
+    TabControl.addAction(ResetItem);
     connect(ResetItem, &QAction::triggered, this,
             [this] { Guarded(TabControl.window(), [this] { ResetSelectedRow(); }); });
+    // Kept up to date rather than when the popup opens, since the key does not open it.
+    connect(&TabControl, &PageTabs::currentChanged, this, &DefaultCopyRows::UpdateResetItem);
     connect(&PageSet, &OptionPages::FrameMade, this, [this](int Page, TfmBaseOption& Frame) {
         Frame.Inside().Menu->addSeparator();
         Frame.Inside().Menu->addAction(ResetItem);
-        connect(Frame.Inside().Menu, &QMenu::aboutToShow, this,
-                [this] { ResetItem->setEnabled(SelectedRowDiffers()); });
+        connect(Frame.Inside().List->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &DefaultCopyRows::UpdateResetItem);
+        connect(&Frame.Rows(), &QAbstractItemModel::dataChanged, this, &DefaultCopyRows::UpdateResetItem);
         Mark(Page, Frame);
+        UpdateResetItem();
     });
 }
 
@@ -68,6 +78,10 @@ void DefaultCopyRows::Mark(int Page, TfmBaseOption& Frame) const {
         for (std::size_t I = GroupStarts[Group]; I < GroupStarts[Group + 1]; ++I)
             States.push_back(RowsCompared[I].Default);
     Frame.Rows().SetDefaults(States);
+}
+
+void DefaultCopyRows::UpdateResetItem() {
+    ResetItem->setEnabled(SelectedRowDiffers());
 }
 
 bool DefaultCopyRows::SelectedRowDiffers() const {

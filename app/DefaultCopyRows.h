@@ -17,7 +17,7 @@ class TfmBaseOption;
 void SetRowAsUser(TfmBaseOption& Frame, int Row, bool Checked);
 
 // The user's default copy beside the rows of the pages: each row that differs from it is marked, and
-// Reset to Default Copy in the row popup puts the selected row back to it.
+// Reset to Default Copy, in the row popup or by its key, puts the selected row back to it.
 class DefaultCopyRows : public QObject {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ public:
     // The rows compared, group by group; a group is the page after it (group 0 is page 1).
     const std::vector<DefaultCopyRow>& Rows() const { return RowsCompared; }
 
-    // The popup item, for the selected row of the page shown.
+    // The popup item and its key, for the selected row of the page shown; enabled while that row differs.
     QAction* ResetAction() const { return ResetItem; }
     void ResetSelectedRow();
 
@@ -42,6 +42,7 @@ signals:
 
 private:
     void Mark(int Page, TfmBaseOption& Frame) const;
+    void UpdateResetItem();
     // Whether the selected row of the page shown differs from the default copy.
     bool SelectedRowDiffers() const;
 

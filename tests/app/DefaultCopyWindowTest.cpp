@@ -192,11 +192,16 @@ TEST_F(DefaultCopyWindow, ALoadThatReadsNothingDropsTheLastFilesCopy) {
     }
 }
 
-// Reset to Default Copy, offered for a marked row only, sets it as the copy has it in one step.
+// Reset to Default Copy, offered for a marked row only, sets it as the copy has it in one step; its key
+// does the same wherever the focus is in the window.
 TEST_F(DefaultCopyWindow, ResetToDefaultCopyIsOneStepOfTheSelectedRow) {
     WriteAll(DefPath(), FlippedCopy());
     OpenFixture();
+    const auto PressReset = [this] { Press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); };
     EXPECT_FALSE(ResetOffered(1, 0)) << "not for a row as the copy has it";
+    PressReset();
+    EXPECT_TRUE(Page(1).Item(0).Checked);
+    EXPECT_FALSE(Window->Inside().UndoAction->isEnabled()) << "the key on such a row changes nothing";
     EXPECT_TRUE(ResetOffered(3, 1)) << "on a page built later too";
     ResetItem(3)->trigger();
     EXPECT_FALSE(Page(3).Item(1).Checked);
@@ -209,6 +214,13 @@ TEST_F(DefaultCopyWindow, ResetToDefaultCopyIsOneStepOfTheSelectedRow) {
     EXPECT_EQ(Marked(), (Rows{{1, 1}, {1, 3}, {3, 1}}));
     EXPECT_TRUE(MarkedTabs().empty());
     EXPECT_FALSE(Window->Inside().UndoAction->isEnabled()) << "the reset was one step";
+
+    Window->Inside().Pages->setCurrentIndex(1);
+    Page(1).SelectRow(3);
+    Window->Inside().Load->setFocus();
+    PressReset();
+    EXPECT_FALSE(Page(1).Item(3).Checked) << "by its key, the focus on a button";
+    EXPECT_EQ(Marked(), (Rows{{1, 1}, {3, 1}}));
 }
 
 // Ctrl+D lists what is not saved and what differs from the default copy; a line shows its row or puts

@@ -5,8 +5,10 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -66,6 +68,24 @@ TEST_F(Keyboard, MnemonicsRunTheirButtons) {
     EXPECT_TRUE(Shows(Qt::Key_L, "Open"));
     EXPECT_TRUE(Shows(Qt::Key_R, "Warning"));
     EXPECT_TRUE(Shows(Qt::Key_H, "Error")) << "no help file beside the test program";
+}
+
+// No key runs two things: the window's actions, the page popup's among them, and its own shortcuts each
+// have keys of their own.
+TEST_F(Keyboard, NoTwoActionsShareAKey) {
+    OpenFixture();
+    std::map<QString, QString> Owners; // key, the action or shortcut that has it
+    const auto Claim = [&](const QKeySequence& Key, const QString& Owner) {
+        const auto [At, New] = Owners.emplace(Key.toString(), Owner);
+        EXPECT_TRUE(New) << Key.toString().toStdString() << ": " << At->second.toStdString() << " and "
+                         << Owner.toStdString();
+    };
+    for (const QAction* Action : Window->findChildren<QAction*>())
+        for (const QKeySequence& Key : Action->shortcuts())
+            Claim(Key, Action->text());
+    for (const QShortcut* Shortcut : Window->findChildren<QShortcut*>())
+        Claim(Shortcut->key(), "a shortcut of " + Shortcut->parent()->objectName());
+    EXPECT_EQ(Owners.count("Ctrl+Shift+D"), 1u) << "Reset to Default Copy";
 }
 
 TEST_F(Keyboard, MenuKeyAndShiftF10OpenThePopupBelowTheSelectedRowsBox) {
