@@ -130,8 +130,9 @@ void ChangesView::Refresh() {
             Current = Item;
     }
     if (!FromDefault)
-        Heading(CopyRows.HasCopy() ? QString("Different from the default copy: none")
-                                   : QString("No default copy yet: the first Save makes it"));
+        Heading(CopyRows.HasCopy()   ? QString("Different from the default copy: none")
+                : CopyRows.HasFile() ? QString("No default copy yet: the first Save makes it")
+                                     : QString("No options file loaded: Load opens one"));
     if (!Current)
         for (int I = 0; I < List->topLevelItemCount() && !Current; ++I)
             if (List->topLevelItem(I)->data(0, ChangeRole).isValid())

@@ -43,7 +43,8 @@ DefaultCopyRows::DefaultCopyRows(OptionPages& Pages, PageTabs& Tabs, QObject* Pa
 }
 
 void DefaultCopyRows::Compare(const OptionsSession& Session) {
-    Forget();
+    DropCopy();
+    FileCompared = true;
     try {
         RowsCompared = Session.DifferencesFromDefaultCopy();
         CopyFound = true;
@@ -61,14 +62,20 @@ void DefaultCopyRows::Compare(const OptionsSession& Session) {
 }
 
 void DefaultCopyRows::Forget() {
+    const bool Had = FileCompared;
+    FileCompared = false;
+    DropCopy();
+    if (Had)
+        emit Compared();
+}
+
+void DefaultCopyRows::DropCopy() {
     const bool Had = CopyFound;
     CopyFound = false;
     RowsCompared.clear();
     GroupStarts.clear();
-    if (Had) {
+    if (Had)
         PageSet.ForEachBuilt([](TfmBaseOption& Frame) { Frame.Rows().SetDefaults({}); });
-        emit Compared();
-    }
 }
 
 void DefaultCopyRows::Mark(int Page, TfmBaseOption& Frame) const {

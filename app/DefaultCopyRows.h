@@ -27,7 +27,9 @@ public:
     // Compares the session's file with the default copy beside it, when that is the user's own; without
     // one no row is marked. The pages built so far are marked at once, the others when made.
     void Compare(const OptionsSession& Session);
+    // No file is loaded: nothing is compared until the next Compare.
     void Forget();
+    bool HasFile() const { return FileCompared; }
     bool HasCopy() const { return CopyFound; }
     // The rows compared, group by group; a group is the page after it (group 0 is page 1).
     const std::vector<DefaultCopyRow>& Rows() const { return RowsCompared; }
@@ -37,10 +39,12 @@ public:
     void ResetSelectedRow();
 
 signals:
-    // The default copy was read again, or is gone.
+    // The default copy was read again, or the file is gone and the copy with it.
     void Compared();
 
 private:
+    // The copy's rows go, and no row is marked.
+    void DropCopy();
     void Mark(int Page, TfmBaseOption& Frame) const;
     void UpdateResetItem();
     // Whether the selected row of the page shown differs from the default copy.
@@ -49,6 +53,7 @@ private:
     OptionPages& PageSet;
     PageTabs& TabControl;
     QAction* ResetItem;
+    bool FileCompared = false;
     bool CopyFound = false;
     std::vector<DefaultCopyRow> RowsCompared;
     std::vector<std::size_t> GroupStarts; // where each group's rows begin in RowsCompared, and the end

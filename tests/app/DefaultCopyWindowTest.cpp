@@ -185,8 +185,8 @@ TEST_F(DefaultCopyWindow, ALoadThatReadsNothingDropsTheLastFilesCopy) {
         Window->Inside().LoadAction->trigger();
         ASSERT_EQ(Window->Inside().Pages->count(), 1) << File;
         Press(Qt::Key_D, Qt::ControlModifier);
-        EXPECT_EQ(Listed(), (std::vector<std::string>{"Not saved: none",
-                                                      "No default copy yet: the first Save makes it"}))
+        EXPECT_EQ(Listed(),
+                  (std::vector<std::string>{"Not saved: none", "No options file loaded: Load opens one"}))
             << File;
         View()->hide();
     }
@@ -275,16 +275,33 @@ TEST_F(DefaultCopyWindow, ChangesViewListsJumpsToAndPutsBackRows) {
     EXPECT_EQ(Listed()[2], "Different from the default copy (2)") << "the open list follows";
 }
 
-// Without a default copy the view says so, and Restore's meaning and texts stay as they were.
-TEST_F(DefaultCopyWindow, WithoutACopyTheViewSaysHowOneIsMade) {
-    OpenFixture();
-    Press(Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(Listed(),
-              (std::vector<std::string>{"Not saved: none", "No default copy yet: the first Save makes it"}));
-    EXPECT_FALSE(View()->Inside().GoTo->isEnabled());
-    EXPECT_FALSE(View()->Inside().PutBack->isEnabled());
-    EXPECT_EQ(Window->Inside().Restore->text(), "&Restore");
-    EXPECT_EQ(Window->Inside().Restore->toolTip(), "Restore to the your original Corvala options file");
+// Without a default copy the view says why: no file is loaded, or the file has none yet. Restore's meaning
+// and texts stay as they were.
+TEST_F(DefaultCopyWindow, WithoutACopyTheViewSaysWhy) {
+    const struct {
+        const char* Label;
+        bool Load;
+        const char* Says;
+    } Cases[] = {
+        {"no file", false, "No options file loaded: Load opens one"},
+        {"a file", true, "No default copy yet: the first Save makes it"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Label);
+        if (Case.Load) {
+            OpenFixture();
+        } else {
+            Open();
+            QApplication::setActiveWindow(Window.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        }
+        Press(Qt::Key_D, Qt::ControlModifier);
+        EXPECT_EQ(Listed(), (std::vector<std::string>{"Not saved: none", Case.Says}));
+        EXPECT_FALSE(View()->Inside().GoTo->isEnabled());
+        EXPECT_FALSE(View()->Inside().PutBack->isEnabled());
+        EXPECT_EQ(Window->Inside().Restore->text(), "&Restore");
+        EXPECT_EQ(Window->Inside().Restore->toolTip(), "Restore to the your original Corvala options file");
+    }
 }
 
 } // namespace
