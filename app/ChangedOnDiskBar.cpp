@@ -12,6 +12,7 @@ namespace {
 
 constexpr QRect DesignPlace(8, 37, 610, 27);
 constexpr int DesignGap = 4;
+constexpr int SideMargin = 6; // before the text, and after the last button alike
 
 // A notice is spoken as it appears; an alert too, and is known to want an answer.
 class NoticeAccessible : public QAccessibleWidget {
@@ -48,7 +49,7 @@ ChangedOnDiskBar::ChangedOnDiskBar(QWidget* Window, AnchorLayout& Layout, QWidge
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::AlternateBase);
     auto* Row = new QHBoxLayout(this);
-    Row->setContentsMargins(6, 1, 1, 1);
+    Row->setContentsMargins(SideMargin, 1, SideMargin, 1);
     Message = new NoticeLabel(this);
     Message->setTextFormat(Qt::PlainText);
     Row->addWidget(Message, 1);
