@@ -8,6 +8,8 @@ IFS=: read -r -a Folders <<<"$2"
 for Folder in "${Folders[@]}"; do
     WinePath+="${WinePath:+;}Z:${Folder//\//\\}"
 done
-export WINEPREFIX=$1 WINEPATH=$WinePath WINEDEBUG=${WINEDEBUG:--all}
+# Wine turns Windows file names into Unix ones in the locale's character set: without UTF-8 (a plain root
+# has no locale set) a name beyond ASCII cannot be made at all.
+export WINEPREFIX=$1 WINEPATH=$WinePath WINEDEBUG=${WINEDEBUG:--all} LC_ALL=C.UTF-8
 shift 2
 exec /usr/lib/wine/wine64 "$@"
