@@ -8,6 +8,7 @@
 #include <aclapi.h>
 #include <gtest/gtest.h>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -46,9 +47,14 @@ public:
         wchar_t Base[MAX_PATH];
         ::GetTempPathW(MAX_PATH, Base);
         std::random_device Seed;
-        do
+        for (;;) {
             WidePath = Base + (L"corvala-café-ü✓-" + std::to_wstring(Seed() % 1000000));
-        while (!::CreateDirectoryW(WidePath.c_str(), nullptr));
+            if (::CreateDirectoryW(WidePath.c_str(), nullptr))
+                break;
+            // Only a name already taken is worth another try: any other failure would repeat for ever.
+            if (::GetLastError() != ERROR_ALREADY_EXISTS)
+                throw std::runtime_error("cannot make a folder under the temporary folder");
+        }
         Utf8Path = ToUtf8(WidePath);
     }
     ~Folder() { Remove(Utf8Path); }
