@@ -11,12 +11,16 @@
 #include "frames/BaseOptionFrame.h"
 #include "frames/DesignScale.h"
 #include "frames/PageTabs.h"
+#include "model/GroupScan.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/Settings.h"
+#include "session/OptionsSession.h"
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -41,9 +45,12 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::ConnectControls() {
+    // Until the start's file is read, a command would act on half a window.
     const auto Run = [this](QAction* Action, void (TfrmMain::*Handler)()) {
-        connect(Action, &QAction::triggered, this,
-                [this, Handler] { Guarded(this, [&] { (this->*Handler)(); }); });
+        connect(Action, &QAction::triggered, this, [this, Handler] {
+            if (!StartPending)
+                Guarded(this, [&] { (this->*Handler)(); });
+        });
     };
     Run(Actions.aLoad, &TfrmMain::aLoadExecute);
     Run(Actions.aSave, &TfrmMain::aSaveExecute);
@@ -54,9 +61,14 @@ void TfrmMain::ConnectControls() {
     Run(Actions.FindPreviousAction, &TfrmMain::FindPrevious);
     Run(Actions.UndoAction, &TfrmMain::UndoStep);
     Run(Actions.RedoAction, &TfrmMain::RedoStep);
-    connect(Actions.FindAction, &QAction::triggered, this, [this] { Find->Bar()->Open(); });
-    connect(Actions.ChangesAction, &QAction::triggered, this,
-            [this] { Guarded(this, [this] { ChangesList()->Open(); }); });
+    connect(Actions.FindAction, &QAction::triggered, this, [this] {
+        if (!StartPending)
+            Find->Bar()->Open();
+    });
+    connect(Actions.ChangesAction, &QAction::triggered, this, [this] {
+        if (!StartPending)
+            Guarded(this, [this] { ChangesList()->Open(); });
+    });
     connect(bCancel, &QPushButton::clicked, this, [this] { Guarded(this, [this] { bCancelClick(); }); });
 
     Pages = new OptionPages(PageControl1, this);
@@ -88,7 +100,10 @@ void TfrmMain::ConnectControls() {
         ApplyTabOrder();
     });
     connect(Find, &PageFind::CloseRequested, this, &TfrmMain::CloseFind);
-    new FileDrop(this, [this](const std::string& File) { Files->OpenDropped(File); });
+    new FileDrop(this, [this](const std::string& File) {
+        if (!StartPending)
+            Files->OpenDropped(File);
+    });
     ApplyTabOrder();
 }
 
@@ -130,13 +145,37 @@ void TfrmMain::FormCreate() {
         PageControl1->setTabVisible(0, false);
         PageControl1->setTabEnabled(0, false);
         mOptionsInc->hide();
-        if (StartFile && Files->OpenStartFile(*StartFile))
-            return;
-        ReadLastPath();
-        ReloadOptions();
+        // The path shows at once; the file is read once the window has painted itself.
+        if (StartFile)
+            SetIncLocation(*StartFile);
+        else
+            ReadLastPath();
+        StartPending = StartFile || NamesAFileToLoad(IncLocation());
     });
-    if (PageControl1->count() <= 1)
+    if (!StartPending) {
         FocusShownPage();
+        return;
+    }
+    // Neither a hint that there is no file nor a focused button that takes no command yet.
+    EmptyHint->hide();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::FinishStart() {
+    if (isVisible()) { // closed before it painted: nothing is read for it
+        if (!StartFile || !Files->OpenStartFile(*StartFile))
+            Guarded(this, [this] {
+                if (StartFile)
+                    ReadLastPath();
+                ReloadOptions();
+            });
+        if (PageControl1->count() <= 1) {
+            ShowEmptyHint(LoadedFile);
+            FocusShownPage();
+        }
+    }
+    StartPending = false;
+    emit Started();
 }
 
 void TfrmMain::ArrangeFileRow() {
@@ -170,14 +209,34 @@ void TfrmMain::FitTabCaptions() {
         Placement.Widen(Missing);
 }
 
+void TfrmMain::FitListedCaptions() {
+    // The file's groups are a part of the listed ones, so the window need not grow once they are read.
+    std::vector<std::string> Names;
+    try {
+        for (const std::string& Listed : StoredGroupSettings().GroupList)
+            Names.push_back(RegisteredGroupName(Listed));
+    } catch (const std::exception&) {
+        return; // the load tells what is wrong with the settings file
+    }
+    SettingPage = true;
+    Pages->Add(Names);
+    FitTabCaptions();
+    Pages->Clear();
+    SettingPage = false;
+}
+
 void TfrmMain::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);
     if (Centred)
         return;
     Centred = true;
     ApplyMinimumWindowSize(this);
-    if (!Placement.HasStoredSize())
-        FitTabCaptions(); // a size the user chose stays as it was
+    if (!Placement.HasStoredSize()) { // a size the user chose stays as it was
+        if (StartPending)
+            FitListedCaptions();
+        else
+            FitTabCaptions();
+    }
     Placement.PlaceShown();
     if (StartupError)
         QTimer::singleShot(0, this, [this] {
@@ -212,7 +271,8 @@ void TfrmMain::ShowOptionPages() {
     Disk->Follow(*LoadedFile);
     BuildOptionPages();
     Defaults->Compare(Session);
-    FitTabCaptions();
+    if (!StartPending || !Placement.HasStoredSize()) // at the start, a size the user chose stays
+        FitTabCaptions();
     ShowFirstPage();
 }
 
@@ -330,6 +390,9 @@ void TfrmMain::keyPressEvent(QKeyEvent* Event) {
 bool TfrmMain::event(QEvent* Event) {
     if (Event->type() == QEvent::WindowActivate)
         Placement.Activated();
+    // After the paint itself, once the frame is on the screen.
+    if (Event->type() == QEvent::Paint && StartPending && !std::exchange(StartPosted, true))
+        QTimer::singleShot(0, this, [this] { FinishStart(); });
     return QDialog::event(Event);
 }
 

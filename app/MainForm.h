@@ -73,6 +73,10 @@ public:
     void ReloadFromDisk() { Files->ReloadFromDisk(); }
     void RereadFile() { Files->Reread(); }
     bool HasUnsavedChanges() const;
+    // True from the window's creation until the file it starts with has been read: that waits for the
+    // window's first paint, so that a big file does not keep the window from the screen. Meanwhile the
+    // window takes no command; Started tells when it does.
+    bool IsStarting() const { return StartPending; }
 
     // Find: the first match of the find bar's text, or the next or previous one across the pages.
     void FindFirst();
@@ -118,6 +122,9 @@ public:
 
     void done(int Result) override;
 
+signals:
+    void Started();
+
 protected:
     void resizeEvent(QResizeEvent* Event) override;
     void moveEvent(QMoveEvent* Event) override;
@@ -133,8 +140,12 @@ private:
     // The keys go to the shown page's list; with no page, to Load.
     void FocusShownPage();
     void FormCreate();
+    // The file the window starts with, read once the window stands on the screen.
+    void FinishStart();
     // Widens the window until every tab caption shows whole, up to the screen's width.
     void FitTabCaptions();
+    // The same for the pages of every group the settings list, before the file is read.
+    void FitListedCaptions();
     void ArrangeFileRow();
     void ReadLastPath() { Files->ReadLastPath(); }
     void PageControl1Change(int Index);
@@ -149,6 +160,8 @@ private:
     MainActions Actions;
     OptionsSession Session;
     std::optional<QString> StartupError;
+    bool StartPending = false;
+    bool StartPosted = false;
     bool Centred = false;
     // Set while the code itself changes the page, so that the change handler stays out of it.
     bool SettingPage = false;

@@ -9,10 +9,20 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+
+// The window reads the file it starts with once it has painted itself; a test of what it then shows
+// waits for that here.
+inline void WaitForStart(TfrmMain& Window) {
+    if (!Window.IsStarting())
+        return;
+    QSignalSpy Started(&Window, &TfrmMain::Started);
+    EXPECT_TRUE(Started.wait(10000)) << "the window never read its file: was it painted?";
+}
 
 // A window over files in a fresh folder, with its own settings folder and scripted dialogs.
 class WindowTest : public testing::Test {
@@ -38,6 +48,7 @@ protected:
         Window = std::make_unique<TfrmMain>();
         Window->show();
         QApplication::processEvents();
+        WaitForStart(*Window);
         return *Window;
     }
     TfmBaseOption& Page(int Index) const {

@@ -66,6 +66,7 @@ TEST_F(Focus, WheneverPagesAreBuiltTheShownListHasTheKeys) {
              Window = std::make_unique<TfrmMain>(nullptr, CopyFixture("Given.inc"));
              Window->show();
              Activate();
+             WaitForStart(*Window);
          }},
         {"Load in an empty window",
          [this] {

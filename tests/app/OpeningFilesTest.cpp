@@ -27,6 +27,7 @@ protected:
         Window = std::make_unique<TfrmMain>(nullptr, File);
         Window->show();
         QApplication::processEvents();
+        WaitForStart(*Window);
     }
     // Drags Urls over the window and drops them; false when the window refused the drag.
     bool Drop(const QList<QUrl>& Urls) {
@@ -141,6 +142,7 @@ TEST_F(OpeningFiles, PathWithALineBreakOpensButIsNotRemembered) {
              EXPECT_TRUE(Dialogs.Log.empty()) << "told before the window is shown";
              Window->show();
              QApplication::processEvents();
+             WaitForStart(*Window);
          }},
         {"dropped",
          [&] {
