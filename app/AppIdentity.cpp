@@ -8,14 +8,16 @@
 namespace {
 
 const char* const IconName = "org.tarnwick.CorvalaOptions";
+int Holds = 0;
 
 // Asks the icon theme once the first window has painted itself: the lookup reads the theme's folders,
-// which no first paint should wait for, and until then the built-in drawings serve.
+// which no first paint should wait for, and until then the built-in drawings serve. A paint while the
+// lookup is held does not count.
 class ThemeIconAfterFirstPaint : public QObject {
 public:
     explicit ThemeIconAfterFirstPaint(QObject* Parent) : QObject(Parent) {}
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::Paint && Watched->isWidgetType()) {
+        if (Event->type() == QEvent::Paint && Watched->isWidgetType() && Holds == 0) {
             qApp->removeEventFilter(this);
             // The paint reaches the screen in the turn of the loop it is made in; whatever was waiting for
             // it runs in the next, and the lookup only in the one after.
@@ -32,6 +34,14 @@ public:
 };
 
 } // namespace
+
+void HoldThemeIcon() {
+    ++Holds;
+}
+
+void ReleaseThemeIcon() {
+    --Holds;
+}
 
 void SetApplicationIdentity() {
     QApplication::setApplicationName("CorvalaOptions");

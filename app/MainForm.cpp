@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/AppIdentity.h"
 #include "app/ChangesView.h"
 #include "app/DefaultCopyRows.h"
 #include "app/DiskFollower.h"
@@ -40,6 +41,8 @@ TfrmMain::TfrmMain(QWidget* Parent, std::optional<std::string> StartFile)
 }
 
 TfrmMain::~TfrmMain() {
+    if (StartPending)
+        ReleaseThemeIcon();
     // The frames call this window; they go while it is still whole.
     ClearOptionPages();
 }
@@ -159,6 +162,7 @@ void TfrmMain::FormCreate() {
     // Neither a hint that there is no file nor a focused button that takes no command yet.
     EmptyHint->hide();
     setFocus(Qt::OtherFocusReason);
+    HoldThemeIcon();
 }
 
 void TfrmMain::FinishStart() {
@@ -175,6 +179,7 @@ void TfrmMain::FinishStart() {
         }
     }
     StartPending = false;
+    ReleaseThemeIcon();
     emit Started();
 }
 
