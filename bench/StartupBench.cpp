@@ -1,6 +1,8 @@
 // Time from process start to the first painted window: the program over a generated file of 1, 100 and
 // 1000 times the typical size, against a plain dialog with the same kinds of widgets and fixed text that
-// shares none of the program's code. The two are run by turns, so that both meet the same load on a
+// shares none of the program's code. The program paints its frame before it reads the file, so it is
+// timed twice: to that first paint, and to the first paint with the file's rows (the dialog has its rows
+// at once). The two are run by turns, so that both meet the same load on a
 // shared machine; the ratio is of the medians. Needs a display; bench/startup.sh provides one.
 #include "Spawn.h"
 #include "generator/OptionsGenerator.h"
@@ -17,6 +19,7 @@ namespace {
 std::string Folder;
 std::filesystem::path Work;
 std::map<int, double> Ratios;
+std::map<int, double> RowsRatios;
 
 // A settings folder whose remembered file is a generated one of Scale; the environment that points there.
 std::string ConfigFor(int Scale) {
@@ -39,10 +42,29 @@ void Startup(benchmark::State& State) {
         Ratios[Scale] = *Ratio;
 }
 
+void StartupRows(benchmark::State& State) {
+    const int Scale = static_cast<int>(State.range(0));
+    const std::vector<std::string> Env{ConfigFor(Scale)};
+    if (const std::optional<double> Ratio = RatioByTurns(
+            State, "rows",
+            [&] {
+                return Spawn({Folder + "/StartupWindow", "--rows"}, Env, true);
+            },
+            "plain", [&] { return Spawn({Folder + "/StartupPlainDialog"}, Env, true); }))
+        RowsRatios[Scale] = *Ratio;
+}
+
 } // namespace
 
 BENCHMARK(Startup)->Arg(1)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(21)->Unit(
     benchmark::kMillisecond);
+BENCHMARK(StartupRows)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     const std::string Self = argv[0];
@@ -53,6 +75,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove_all(Work);
-    std::printf("ratios: start1x/plain=%.2f start100x/plain=%.2f start1000x/plain=%.2f\n", Ratios[1],
-                Ratios[100], Ratios[1000]);
+    std::printf("ratios: start1x/plain=%.2f start100x/plain=%.2f start1000x/plain=%.2f rows1x/plain=%.2f "
+                "rows100x/plain=%.2f rows1000x/plain=%.2f\n",
+                Ratios[1], Ratios[100], Ratios[1000], RowsRatios[1], RowsRatios[100], RowsRatios[1000]);
 }
