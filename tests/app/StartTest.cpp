@@ -27,13 +27,12 @@ struct FirstPaint {
 class PaintWatch : public QObject {
 public:
     PaintWatch(TfrmMain& Window, const FakeDialogs& Dialogs, std::function<void()> Commands)
-        : Window(Window), Dialogs(Dialogs), Commands(std::move(Commands)) {
+        : Window(Window), In(Window.Inside()), Dialogs(Dialogs), Commands(std::move(Commands)) {
         Window.installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* Event) override {
         if (Event->type() != QEvent::Paint || Seen.Painted)
             return false;
-        const TfrmMain::Probe In = Window.Inside();
         Seen = {true,
                 Window.IsStarting(),
                 In.Pages->count() - 1,
@@ -52,6 +51,7 @@ public:
 
 private:
     TfrmMain& Window;
+    const TfrmMain::Probe In; // taken before the paint, which should make nothing
     const FakeDialogs& Dialogs;
     std::function<void()> Commands;
 };
