@@ -7,5 +7,7 @@ namespace files {
 
 std::string NameOf(const std::string& Path); // the last component
 std::string InFolder(const std::string& Folder, const std::string& Name);
+// Whether two paths are written alike: letter case does not tell two names apart on Windows.
+bool SameName(const std::string& A, const std::string& B);
 
 } // namespace files

@@ -1,4 +1,4 @@
-#include "platform/FileCopies.h"
+#include "platform/CopySteps.h"
 
 #include "platform/FileFaults.h"
 #include "platform/FileLookup.h"
@@ -12,14 +12,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <optional>
 #include <unistd.h>
 
-using namespace files;
+namespace files {
 
-namespace {
-
-// Bytes as a complete temporary file beside CopyPath, carrying what it can of the file Original.
 ReplaceResult StageCopy(const std::string& CopyPath, const std::string& Bytes, const std::string& Original,
                         std::string& Temp) {
     FileDescriptor From(OpenForReading(Original));
@@ -49,116 +45,74 @@ ReplaceResult StageCopy(const std::string& CopyPath, const std::string& Bytes, c
     return Result;
 }
 
-// Renames From to To only when nothing stands at To.
-int RenameNoReplace(const std::string& From, const std::string& To) {
-    if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return -1;
-    // A file system without the flag: a hard link fails the same way when the name is taken.
-    if (::link(From.c_str(), To.c_str()) != 0)
-        return -1;
-    ::unlink(From.c_str());
-    return 0;
+bool RenameOver(const std::string& Temp, const std::string& CopyPath) {
+    if (::rename(Temp.c_str(), CopyPath.c_str()) != 0)
+        return false;
+    SyncFolder(FolderOf(CopyPath));
+    return true;
 }
 
-} // namespace
-
-ReplaceResult WriteCopy(const std::string& CopyPath, const std::string& Bytes, const std::string& Original) {
-    if (CopyPath.empty())
-        return {ReplaceStatus::CannotCreate, ENOENT};
-    std::string Temp;
-    if (const ReplaceResult Staged = StageCopy(CopyPath, Bytes, Original, Temp); !Staged)
-        return Staged;
-    // rename replaces the entry itself: a link there is never followed.
-    if (FaultAt(FileStep::Rename, CopyPath) || ::rename(Temp.c_str(), CopyPath.c_str()) != 0) {
-        const int Error = errno;
+bool RenameToFreeName(const std::string& Temp, const std::string& CopyPath) {
+    if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, CopyPath.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+            return false;
+        // A file system without the flag: a hard link fails the same way when the name is taken.
+        if (::link(Temp.c_str(), CopyPath.c_str()) != 0)
+            return false;
         ::unlink(Temp.c_str());
-        return {ReplaceStatus::CannotReplace, Error};
     }
     SyncFolder(FolderOf(CopyPath));
-    return {};
+    return true;
 }
 
-FirstCopyResult MakeFirstCopy(const std::string& CopyPath, const std::string& Bytes,
-                              const std::string& Original) {
-    const auto Failed = [](int Error) { return FirstCopyResult{FirstCopyStatus::Failed, Error}; };
-    const FirstCopyResult Kept{FirstCopyStatus::Kept, 0};
-    const FirstCopyResult Made{FirstCopyStatus::Made, 0};
-    if (CopyPath.empty())
-        return Failed(ENOENT);
-    if (CopyPath == Original)
-        return Kept;
+void RemoveTemporary(const std::string& Temp) {
+    ::unlink(Temp.c_str());
+}
+
+bool LookerForCopies(const std::string& CopyPath, const std::string& Original, CopyLooker& Look,
+                     bool& CopyIsOriginal) {
     struct stat OriginalInfo {};
     if (StatOf(Original, OriginalInfo, true) != 0)
-        return Failed(errno);
+        return false;
     const std::string OriginalReal = RealPath(Original);
     const std::string CopyFolderReal = RealPath(FolderOf(CopyPath));
     if (OriginalReal.empty() || CopyFolderReal.empty())
-        return Failed(errno);
-    // The options file may be a link to the copy path: then it is its own copy.
-    const bool CopyIsOriginal = OriginalReal == InFolder(CopyFolderReal, NameOf(CopyPath));
-    // A regular file at the copy path is the copy unless it is the options file under a second name; one
-    // that cannot be the user's is still someone's file, and stays.
-    const auto Standing = [&](const struct stat& Entry) -> std::optional<FirstCopyResult> {
-        if (S_ISDIR(Entry.st_mode))
-            return Failed(EISDIR);
-        if (!S_ISREG(Entry.st_mode) || (!CopyIsOriginal && SameInode(Entry, OriginalInfo)))
-            return std::nullopt;
-        if (CopyIsOriginal || OwnCopy(Entry, OriginalInfo.st_uid))
-            return Kept;
-        return FirstCopyResult{FirstCopyStatus::Foreign, 0};
-    };
-    std::string Temp;
-    const auto Discard = [&](FirstCopyResult Result) {
-        if (!Temp.empty())
-            ::unlink(Temp.c_str());
-        return Result;
-    };
-    for (int Attempt = 0; Attempt < 3; ++Attempt) {
+        return false;
+    CopyIsOriginal = OriginalReal == InFolder(CopyFolderReal, NameOf(CopyPath));
+    Look = [OriginalInfo](const std::string& Name, CopyEntry& Found) {
+        Found = {};
         struct stat Entry {};
-        const bool Stands = StatOf(CopyPath, Entry, false) == 0;
-        if (!Stands && !Missing(errno))
-            return Discard(Failed(errno));
-        if (Stands) {
-            if (const std::optional<FirstCopyResult> Found = Standing(Entry))
-                return Discard(*Found);
-        }
-        if (Temp.empty()) {
-            if (const ReplaceResult Staged = StageCopy(CopyPath, Bytes, Original, Temp); !Staged)
-                return Failed(Staged.Error);
-        }
-        if (FaultAt(FileStep::Rename, CopyPath))
-            return Discard(Failed(errno));
-        if (!Stands) {
-            if (RenameNoReplace(Temp, CopyPath) == 0) {
-                SyncFolder(FolderOf(CopyPath));
-                return Made;
-            }
-            if (errno != EEXIST)
-                return Discard(Failed(errno));
-            continue; // something came there meanwhile: look again
-        }
-        // Swapped rather than overwritten, so that a copy that came there meanwhile can be put back.
-        if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, CopyPath.c_str(), RENAME_EXCHANGE) != 0) {
-            if (errno == ENOENT)
-                continue;
-            if ((errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) ||
-                ::rename(Temp.c_str(), CopyPath.c_str()) != 0)
-                return Discard(Failed(errno));
-            SyncFolder(FolderOf(CopyPath));
-            return Made;
-        }
-        struct stat Displaced {};
-        if (::lstat(Temp.c_str(), &Displaced) == 0) {
-            if (const std::optional<FirstCopyResult> Found = Standing(Displaced)) {
-                ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, CopyPath.c_str(), RENAME_EXCHANGE);
-                return Discard(*Found);
-            }
-        }
-        ::unlink(Temp.c_str());
-        SyncFolder(FolderOf(CopyPath));
+        if (StatOf(Name, Entry, false) != 0)
+            return Missing(errno);
+        Found.Stands = true;
+        Found.Folder = S_ISDIR(Entry.st_mode);
+        Found.Regular = S_ISREG(Entry.st_mode);
+        Found.Original = SameInode(Entry, OriginalInfo);
+        Found.Own = OwnCopy(Entry, OriginalInfo.st_uid);
+        return true;
+    };
+    return true;
+}
+
+std::optional<FirstCopyResult> ReplaceNoCopy(const std::string& Temp, const std::string& CopyPath,
+                                             const CopyJudge& Judge) {
+    const FirstCopyResult Made{FirstCopyStatus::Made, 0};
+    // Swapped rather than overwritten, so that a copy that came there meanwhile can be put back.
+    if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, CopyPath.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        if ((errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) || !RenameOver(Temp, CopyPath))
+            return FirstCopyResult{FirstCopyStatus::Failed, errno};
         return Made;
     }
-    return Discard(Failed(EEXIST));
+    Standing Displaced;
+    if (Judge(Temp, Displaced) && Displaced.Verdict) {
+        ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, CopyPath.c_str(), RENAME_EXCHANGE);
+        return Displaced.Verdict;
+    }
+    ::unlink(Temp.c_str());
+    SyncFolder(FolderOf(CopyPath));
+    return Made;
 }
+
+} // namespace files

@@ -20,6 +20,10 @@ std::string InFolder(const std::string& Folder, const std::string& Name) {
     return Folder == "/" ? "/" + Name : Folder + "/" + Name;
 }
 
+bool SameName(const std::string& A, const std::string& B) {
+    return A == B;
+}
+
 std::string RealPath(const std::string& Path) {
     char* Real = ::realpath(Path.c_str(), nullptr);
     if (!Real)

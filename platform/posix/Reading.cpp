@@ -1,24 +1,15 @@
 #include "platform/posix/Reading.h"
 
-#include "model/Exception.h"
 #include "platform/FileFaults.h"
-#include "platform/FileRead.h"
+#include "platform/RegularFile.h"
 #include "platform/posix/Descriptor.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace files {
-
-namespace {
-
-Exception CannotRead(const char* What, const std::string& Path, const char* Reason) {
-    return Exception(std::string(What) + " \"" + Path + "\". " + Reason);
-}
-
-} // namespace
 
 int OpenRegularFile(const std::string& Path, bool FollowLink, struct stat& Info) {
     if (FaultAt(FileStep::Read, Path))
@@ -36,36 +27,22 @@ int OpenRegularFile(const std::string& Path, bool FollowLink, struct stat& Info)
     return Fd.Release();
 }
 
-std::string ReadRegularFile(const std::string& Path, bool FollowLink, struct stat* Found) {
+RegularFile::RegularFile(const std::string& Path, bool FollowLink) {
     struct stat Info {};
-    const FileDescriptor Fd(OpenRegularFile(Path, FollowLink, Info));
-    std::string Bytes;
-    if (!ReadAll(Fd.Get(), Bytes, Info.st_size))
-        throw CannotRead("Cannot read file", Path, std::strerror(errno));
-    if (Found)
-        *Found = Info;
-    return Bytes;
+    Native = OpenRegularFile(Path, FollowLink, Info);
+    Bytes = static_cast<std::uintmax_t>(Info.st_size);
+}
+
+RegularFile::~RegularFile() {
+    ::close(static_cast<int>(Native));
+}
+
+bool RegularFile::ReadAll(std::string& Into) const {
+    return files::ReadAll(static_cast<int>(Native), Into, static_cast<off_t>(Bytes));
+}
+
+std::optional<bool> RegularFile::ReadsAs(std::string_view Expected) const {
+    return files::ReadsAs(static_cast<int>(Native), Expected);
 }
 
 } // namespace files
-
-using namespace files;
-
-bool FileHolds(const std::string& Path, std::string_view Bytes) {
-    struct stat Info {};
-    const FileDescriptor Fd(OpenRegularFile(Path, true, Info));
-    if (static_cast<std::uintmax_t>(Info.st_size) != Bytes.size())
-        return false;
-    const std::optional<bool> Same = ReadsAs(Fd.Get(), Bytes);
-    if (!Same)
-        throw Exception("Cannot read file \"" + Path + "\". " + std::strerror(errno));
-    return *Same;
-}
-
-std::string ReadFileBytes(const std::string& Path) {
-    return ReadRegularFile(Path, true);
-}
-
-std::string ReadFileBytesNoFollow(const std::string& Path) {
-    return ReadRegularFile(Path, false);
-}

@@ -7,6 +7,5 @@ namespace files {
 
 // The regular file at Path, open for reading, its status in Info; throws saying why it cannot be.
 int OpenRegularFile(const std::string& Path, bool FollowLink, struct stat& Info);
-std::string ReadRegularFile(const std::string& Path, bool FollowLink, struct stat* Found = nullptr);
 
 } // namespace files

@@ -94,12 +94,15 @@ bool ReadOwnCopy(const std::string& CopyPath, const std::string& Original, std::
                  unsigned& Mode) {
     try {
         struct stat Info {};
-        std::string Read = ReadRegularFile(CopyPath, false, &Info);
+        const FileDescriptor Fd(OpenRegularFile(CopyPath, false, Info));
         struct stat File {};
         if (!OwnCopy(Info, OwnerOf(Original, File))) {
             errno = EPERM;
             return false;
         }
+        std::string Read;
+        if (!ReadAll(Fd.Get(), Read, Info.st_size))
+            return false;
         Bytes = std::move(Read);
         Mode = Info.st_mode & 07777;
         return true;

@@ -1,4 +1,4 @@
-#include "platform/FileCopies.h"
+#include "platform/CopySteps.h"
 
 #include "model/Exception.h"
 #include "platform/FileFaults.h"
@@ -69,7 +69,19 @@ bool LookAtOriginal(const std::string& Original, BY_HANDLE_FILE_INFORMATION& Inf
     return true;
 }
 
-// Bytes as a complete temporary file beside CopyPath, with the access rules of the file Original.
+bool Move(const std::string& From, const std::string& To, DWORD Flags) {
+    return ::MoveFileExW(ToUtf16(From).c_str(), ToUtf16(To).c_str(), Flags) || (LastErrno(), false);
+}
+
+bool NameTaken() {
+    const DWORD Error = ::GetLastError();
+    return Error == ERROR_ALREADY_EXISTS || Error == ERROR_FILE_EXISTS;
+}
+
+} // namespace
+
+namespace files {
+
 ReplaceResult StageCopy(const std::string& CopyPath, const std::string& Bytes, const std::string& Original,
                         std::string& Temp) {
     const Handle From(OpenEntry(Original, GENERIC_READ, true));
@@ -97,116 +109,69 @@ ReplaceResult StageCopy(const std::string& CopyPath, const std::string& Bytes, c
     return Result;
 }
 
-bool Move(const std::string& From, const std::string& To, DWORD Flags) {
-    return ::MoveFileExW(ToUtf16(From).c_str(), ToUtf16(To).c_str(), Flags) || (LastErrno(), false);
+bool RenameOver(const std::string& Temp, const std::string& CopyPath) {
+    return Move(Temp, CopyPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
-bool NameTaken() {
-    const DWORD Error = ::GetLastError();
-    return Error == ERROR_ALREADY_EXISTS || Error == ERROR_FILE_EXISTS;
+bool RenameToFreeName(const std::string& Temp, const std::string& CopyPath) {
+    return Move(Temp, CopyPath, MOVEFILE_WRITE_THROUGH);
 }
 
-} // namespace
-
-ReplaceResult WriteCopy(const std::string& CopyPath, const std::string& Bytes, const std::string& Original) {
-    if (CopyPath.empty())
-        return {ReplaceStatus::CannotCreate, ENOENT};
-    std::string Temp;
-    if (const ReplaceResult Staged = StageCopy(CopyPath, Bytes, Original, Temp); !Staged)
-        return Staged;
-    // A rename replaces the entry itself: a link there is never followed.
-    if (FaultAt(FileStep::Rename, CopyPath) ||
-        !Move(Temp, CopyPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const int Error = errno;
-        ::DeleteFileW(ToUtf16(Temp).c_str());
-        return {ReplaceStatus::CannotReplace, Error};
-    }
-    return {};
+void RemoveTemporary(const std::string& Temp) {
+    ::DeleteFileW(ToUtf16(Temp).c_str());
 }
 
-FirstCopyResult MakeFirstCopy(const std::string& CopyPath, const std::string& Bytes,
-                              const std::string& Original) {
-    const auto Failed = [](int Error) { return FirstCopyResult{FirstCopyStatus::Failed, Error}; };
-    const FirstCopyResult Kept{FirstCopyStatus::Kept, 0};
-    const FirstCopyResult Made{FirstCopyStatus::Made, 0};
-    if (CopyPath.empty())
-        return Failed(ENOENT);
-    if (SameName(CopyPath, Original))
-        return Kept;
+bool LookerForCopies(const std::string& CopyPath, const std::string& Original, CopyLooker& Look,
+                     bool& CopyIsOriginal) {
     BY_HANDLE_FILE_INFORMATION OriginalInfo{};
     std::string OriginalOwner, OriginalFinal;
     if (!LookAtOriginal(Original, OriginalInfo, OriginalOwner, &OriginalFinal))
-        return Failed(errno);
+        return false;
     const std::string CopyFolderFinal = FileBehind(FolderOf(CopyPath));
-    // The options file may be a link to the copy path: then it is its own copy.
-    const bool CopyIsOriginal = SameName(OriginalFinal, InFolder(CopyFolderFinal, NameOf(CopyPath)));
-    // A regular file at the copy path is the copy unless it is the options file under a second name; one
-    // that cannot be the user's is still someone's file, and stays.
-    const auto Standing = [&](const Entry& Found) -> std::optional<FirstCopyResult> {
-        if (Found.Stands && IsFolder(Found.Info) && !IsReparsePoint(Found.Info))
-            return Failed(EISDIR);
-        if (!Found.Regular() || (!CopyIsOriginal && SameIdentity(Found.Info, OriginalInfo)))
-            return std::nullopt;
-        if (CopyIsOriginal || StandingOf(Found, OriginalOwner) == CopyStanding::Own)
-            return Kept;
-        return FirstCopyResult{FirstCopyStatus::Foreign, 0};
-    };
-    std::string Temp;
-    const auto Discard = [&](FirstCopyResult Result) {
-        if (!Temp.empty())
-            ::DeleteFileW(ToUtf16(Temp).c_str());
-        return Result;
-    };
-    for (int Attempt = 0; Attempt < 3; ++Attempt) {
+    CopyIsOriginal = SameName(OriginalFinal, InFolder(CopyFolderFinal, NameOf(CopyPath)));
+    Look = [OriginalInfo, OriginalOwner](const std::string& Name, CopyEntry& Result) {
+        Result = {};
         Entry Found;
-        if (!LookAt(CopyPath, Found))
-            return Discard(Failed(errno));
-        if (Found.Stands) {
-            if (const std::optional<FirstCopyResult> Result = Standing(Found))
-                return Discard(*Result);
-        }
-        if (Temp.empty()) {
-            if (const ReplaceResult Staged = StageCopy(CopyPath, Bytes, Original, Temp); !Staged)
-                return Failed(Staged.Error);
-        }
-        if (FaultAt(FileStep::Rename, CopyPath))
-            return Discard(Failed(errno));
-        if (!Found.Stands) {
-            // Without REPLACE_EXISTING: a copy that came there meanwhile is never replaced.
-            if (Move(Temp, CopyPath, MOVEFILE_WRITE_THROUGH))
-                return Made;
-            if (!NameTaken())
-                return Discard(Failed(errno));
-            continue; // something came there meanwhile: look again
-        }
-        // No copy stands there (a link, a device, the options file's second name). Windows has no rename
-        // that swaps two names, so it is moved aside first and looked at again there: a copy that came in
-        // its place meanwhile goes back.
-        const std::string Aside = SpareName(CopyPath);
-        if (!Move(CopyPath, Aside, 0)) {
-            if (Missing(::GetLastError()))
-                continue;
-            return Discard(Failed(errno));
-        }
-        Entry Moved;
-        if (LookAt(Aside, Moved) && Moved.Stands) {
-            if (const std::optional<FirstCopyResult> Result = Standing(Moved)) {
-                Move(Aside, CopyPath, 0);
-                return Discard(*Result);
-            }
-        }
-        if (Move(Temp, CopyPath, MOVEFILE_WRITE_THROUGH)) {
-            RemoveEntry(Aside);
-            return Made;
-        }
-        const int Error = errno;
-        const bool Taken = NameTaken();
-        RemoveEntry(Aside);
-        if (!Taken)
-            return Discard(Failed(Error));
-    }
-    return Discard(Failed(EEXIST));
+        if (!LookAt(Name, Found))
+            return false;
+        Result.Stands = Found.Stands;
+        Result.Folder = Found.Stands && IsFolder(Found.Info) && !IsReparsePoint(Found.Info);
+        Result.Regular = Found.Regular();
+        Result.Original = SameIdentity(Found.Info, OriginalInfo);
+        Result.Own = Result.Regular && StandingOf(Found, OriginalOwner) == CopyStanding::Own;
+        return true;
+    };
+    return true;
 }
+
+std::optional<FirstCopyResult> ReplaceNoCopy(const std::string& Temp, const std::string& CopyPath,
+                                             const CopyJudge& Judge) {
+    // Windows has no rename that swaps two names, so the entry is moved aside first and looked at again
+    // there: a copy that came in its place meanwhile goes back.
+    const std::string Aside = SpareName(CopyPath);
+    if (!Move(CopyPath, Aside, 0)) {
+        if (Missing(::GetLastError()))
+            return std::nullopt;
+        return FirstCopyResult{FirstCopyStatus::Failed, errno};
+    }
+    Standing Moved;
+    if (Judge(Aside, Moved) && Moved.Verdict) {
+        Move(Aside, CopyPath, 0);
+        return Moved.Verdict;
+    }
+    if (Move(Temp, CopyPath, MOVEFILE_WRITE_THROUGH)) {
+        RemoveEntry(Aside);
+        return FirstCopyResult{FirstCopyStatus::Made, 0};
+    }
+    const int Error = errno;
+    const bool Taken = NameTaken();
+    RemoveEntry(Aside);
+    if (Taken)
+        return std::nullopt;
+    return FirstCopyResult{FirstCopyStatus::Failed, Error};
+}
+
+} // namespace files
 
 CopyStanding StandingOfCopy(const std::string& CopyPath, const std::string& Original) {
     Entry Found;

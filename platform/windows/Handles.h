@@ -50,7 +50,5 @@ std::optional<bool> ReadsAs(HANDLE File, std::string_view Bytes);
 bool DeviceName(const std::string& Path);
 // The path by which the system knows the open file, links resolved; empty with errno.
 std::string FinalPathOf(HANDLE File);
-// Letter case does not tell two names apart on Windows.
-bool SameName(const std::string& A, const std::string& B);
 
 } // namespace files

@@ -1,8 +1,7 @@
 #include "platform/windows/Reading.h"
 
-#include "model/Exception.h"
 #include "platform/FileFaults.h"
-#include "platform/FileRead.h"
+#include "platform/RegularFile.h"
 #include "platform/windows/Handles.h"
 
 #include <cerrno>
@@ -12,11 +11,11 @@ namespace files {
 
 namespace {
 
-Exception CannotRead(const char* What, const std::string& Path, const char* Reason) {
-    return Exception(std::string(What) + " \"" + Path + "\". " + Reason);
-}
-
 constexpr const char* NotRegular = "It is not a regular file but a pipe, socket or device";
+
+HANDLE AsHandle(std::intptr_t Value) {
+    return reinterpret_cast<HANDLE>(Value);
+}
 
 } // namespace
 
@@ -39,36 +38,22 @@ HANDLE OpenRegularFile(const std::string& Path, bool FollowLink, BY_HANDLE_FILE_
     return File.Release();
 }
 
-std::string ReadRegularFile(const std::string& Path, bool FollowLink, BY_HANDLE_FILE_INFORMATION* Found) {
+RegularFile::RegularFile(const std::string& Path, bool FollowLink) {
     BY_HANDLE_FILE_INFORMATION Info{};
-    const Handle File(OpenRegularFile(Path, FollowLink, Info));
-    std::string Bytes;
-    if (!ReadAll(File.Get(), Bytes, SizeOf(Info)))
-        throw CannotRead("Cannot read file", Path, std::strerror(errno));
-    if (Found)
-        *Found = Info;
-    return Bytes;
+    Native = reinterpret_cast<std::intptr_t>(OpenRegularFile(Path, FollowLink, Info));
+    Bytes = SizeOf(Info);
+}
+
+RegularFile::~RegularFile() {
+    ::CloseHandle(AsHandle(Native));
+}
+
+bool RegularFile::ReadAll(std::string& Into) const {
+    return files::ReadAll(AsHandle(Native), Into, Bytes);
+}
+
+std::optional<bool> RegularFile::ReadsAs(std::string_view Expected) const {
+    return files::ReadsAs(AsHandle(Native), Expected);
 }
 
 } // namespace files
-
-using namespace files;
-
-bool FileHolds(const std::string& Path, std::string_view Bytes) {
-    BY_HANDLE_FILE_INFORMATION Info{};
-    const Handle File(OpenRegularFile(Path, true, Info));
-    if (SizeOf(Info) != Bytes.size())
-        return false;
-    const std::optional<bool> Same = ReadsAs(File.Get(), Bytes);
-    if (!Same)
-        throw Exception("Cannot read file \"" + Path + "\". " + std::strerror(errno));
-    return *Same;
-}
-
-std::string ReadFileBytes(const std::string& Path) {
-    return ReadRegularFile(Path, true);
-}
-
-std::string ReadFileBytesNoFollow(const std::string& Path) {
-    return ReadRegularFile(Path, false);
-}

@@ -8,7 +8,5 @@ namespace files {
 // The regular file at Path, open for reading, its status in Info; throws saying why it cannot be. A pipe
 // or device is refused before it is opened where its name tells, and by its type otherwise.
 HANDLE OpenRegularFile(const std::string& Path, bool FollowLink, BY_HANDLE_FILE_INFORMATION& Info);
-std::string ReadRegularFile(const std::string& Path, bool FollowLink,
-                            BY_HANDLE_FILE_INFORMATION* Found = nullptr);
 
 } // namespace files
