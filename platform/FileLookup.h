@@ -32,5 +32,8 @@ std::string FileBehind(const std::string& Path);
 
 // True when Path, or any link on the way to its file, lies in the system's own folders (/proc or /dev):
 // names there are the system's (/dev/stdin leads to whatever the standard input is), and copies made
-// beside them would be too.
+// beside them would be too. On Windows: when Path names a device (CON, NUL, COM1, \\.\...) or leads to
+// a pipe or device rather than a file on a disk.
 bool LeadsIntoSystemFolders(const std::string& Path);
+// What such a path is, in words that follow it in a message: where it leads on this system.
+extern const char* const SystemPlaceWords;

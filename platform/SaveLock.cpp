@@ -38,10 +38,8 @@ SaveLock::SaveLock(const std::string& Path, std::chrono::milliseconds Patience, 
     : FilePath(Path), HeldLockPath(LockPathFor(Path)), LongestWait(Patience), UsedFor(For) {
     // The copies and the lock itself would be made there, and a device may be another file altogether.
     if (For == Use::Save && LeadsIntoSystemFolders(Path))
-        throw Exception(
-            "The options file \"" + Path +
-            "\" leads into /proc or /dev, where this program writes nothing. Save a copy of the file "
-            "in a folder of your own and open that");
+        throw Exception("The options file \"" + Path + "\" " + SystemPlaceWords +
+                        ". Save a copy of the file in a folder of your own and open that");
     Take();
 }
 

@@ -93,6 +93,8 @@ std::string FileBehind(const std::string& Path) {
     return Folder.empty() ? Target : InFolder(Folder, NameOf(Target));
 }
 
+const char* const SystemPlaceWords = "leads into /proc or /dev, where this program writes nothing";
+
 bool LeadsIntoSystemFolders(const std::string& Path) {
     const auto System = [](const std::string& At) {
         for (const std::string_view Folder : {"/proc", "/dev"})

@@ -71,6 +71,9 @@ std::string FileBehind(const std::string& Path) {
     return Final.empty() ? Path : Final;
 }
 
+const char* const SystemPlaceWords = "leads to a device (such as CON, NUL or COM1) or a pipe rather than a "
+                                     "file, and this program writes only to files";
+
 bool LeadsIntoSystemFolders(const std::string& Path) {
     if (DeviceName(Path))
         return true;

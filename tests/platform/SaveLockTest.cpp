@@ -139,6 +139,9 @@ TEST(SaveLock, PathsIntoTheSystemsFoldersAreRefused) {
                 << C.Path;
         }
     }
+    EXPECT_EQ(ErrorOf([] { SaveLock Lock("/dev/stdin"); }),
+              "The options file \"/dev/stdin\" leads into /proc or /dev, where this program writes nothing. "
+              "Save a copy of the file in a folder of your own and open that");
     EXPECT_FALSE(fs::exists("/dev/stdin.lock"));
 }
 

@@ -362,6 +362,17 @@ TEST(WindowsFiles, PipesAndDevicesAreRefused) {
         EXPECT_EQ(KindOfFile(Path), FileKind::Other);
         EXPECT_TRUE(LeadsIntoSystemFolders(Path));
         EXPECT_FALSE(ReplaceFileContent(Path, "x"));
+        try {
+            SaveLock Lock(Path);
+            ADD_FAILURE() << "a save lock was had";
+        } catch (const Exception& E) {
+            EXPECT_EQ(
+                std::string(E.what()),
+                "The options file \"" + Path +
+                    "\" leads to a device (such as CON, NUL or COM1) or a pipe rather than a file, and "
+                    "this program writes only to files. Save a copy of the file in a folder of your own "
+                    "and open that");
+        }
     }
     // Nobody connected to the pipe meanwhile.
     EXPECT_FALSE(::ConnectNamedPipe(Server, nullptr));
