@@ -110,7 +110,16 @@ ReplaceResult StageCopy(const std::string& CopyPath, const std::string& Bytes, c
 }
 
 bool RenameOver(const std::string& Temp, const std::string& CopyPath) {
-    return Move(Temp, CopyPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (Move(Temp, CopyPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    // Windows refuses a folder at the name as access denied, which would send the user after rights that
+    // are not what is wrong.
+    const int Error = errno;
+    BY_HANDLE_FILE_INFORMATION Info{};
+    const bool Folder =
+        Error == EACCES && InfoAt(CopyPath, false, Info) && IsFolder(Info) && !IsReparsePoint(Info);
+    errno = Folder ? EISDIR : Error;
+    return false;
 }
 
 bool RenameToFreeName(const std::string& Temp, const std::string& CopyPath) {

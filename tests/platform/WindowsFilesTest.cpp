@@ -225,6 +225,11 @@ TEST(WindowsFiles, TheDefaultCopyIsMadeOnceAndNeverReplaced) {
     EXPECT_TRUE(WriteCopy(Here / "opts.bak", "one", Path));
     EXPECT_TRUE(WriteCopy(Here / "opts.bak", "two", Path));
     EXPECT_EQ(Get(Here / "opts.bak"), "two");
+    // A folder at the backup's name is told as such, not as access denied.
+    ASSERT_TRUE(::CreateDirectoryW(W(Here / "folder.bak").c_str(), nullptr));
+    const ReplaceResult InTheWay = WriteCopy(Here / "folder.bak", "one", Path);
+    EXPECT_EQ(InTheWay.Status, ReplaceStatus::CannotReplace);
+    EXPECT_EQ(InTheWay.Error, EISDIR);
     // A second name of another file is no copy of the user's: it stays, and is not read.
     Put(Here / "other", "other");
     ASSERT_TRUE(::CreateHardLinkW(W(Here / "linked.def").c_str(), W(Here / "other").c_str(), nullptr));

@@ -129,11 +129,7 @@ struct SaveCase {
 };
 
 // What the system says when a folder stands where a file is to be replaced.
-#ifdef _WIN32
-const std::string FolderInTheWayError = "Permission denied";
-#else
 const std::string FolderInTheWayError = "Is a directory";
-#endif
 
 TEST_F(SaveSequence, OutcomesOfOneSave) {
     const auto Write = [](const char* Name, const std::string& Bytes) {
