@@ -21,3 +21,7 @@ std::string AbsolutePath(const std::string& Path);
 // Path for std::filesystem: the bytes as they are here, UTF-8 read as such on Windows (a narrow string
 // would be read in the ANSI code page there).
 std::filesystem::path FileSystemPath(const std::string& Path);
+// A path as the settings file holds it, made this program's path: on Windows a path that is not UTF-8 was
+// written in the ANSI code page (as the tool this one replaces wrote it) and is read so; elsewhere the bytes
+// are the path.
+std::string PathFromSettings(const std::string& Stored);

@@ -116,7 +116,8 @@ bool NamesAFileToLoad(const std::string& Path) {
 
 std::string StoredLastPath() {
     const std::string Settings = GetSettingsFileName();
-    return FileExists(Settings) ? IniFile(Settings).ReadString("General", "path", "") : std::string();
+    return FileExists(Settings) ? PathFromSettings(IniFile(Settings).ReadString("General", "path", ""))
+                                : std::string();
 }
 
 bool RememberLastPath(const std::string& Path) {

@@ -13,6 +13,10 @@ std::filesystem::path FileSystemPath(const std::string& Path) {
     return Path;
 }
 
+std::string PathFromSettings(const std::string& Stored) {
+    return Stored;
+}
+
 std::string AbsolutePath(const std::string& Path) {
     std::error_code Error;
     std::filesystem::path Whole = std::filesystem::absolute(Path, Error);

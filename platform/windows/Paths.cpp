@@ -22,6 +22,17 @@ std::filesystem::path FileSystemPath(const std::string& Path) {
     return ToUtf16(Path);
 }
 
+std::string PathFromSettings(const std::string& Stored) {
+    const int Size = static_cast<int>(Stored.size());
+    if (Stored.empty() ||
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Stored.data(), Size, nullptr, 0) > 0)
+        return Stored;
+    const int Length = ::MultiByteToWideChar(CP_ACP, 0, Stored.data(), Size, nullptr, 0);
+    std::wstring Wide(static_cast<std::size_t>(Length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, Stored.data(), Size, Wide.data(), Length);
+    return Length > 0 ? ToUtf8(Wide) : Stored;
+}
+
 std::string AbsolutePath(const std::string& Path) {
     // The system's own rule, which also settles "C:name", "\name" and UNC paths; Windows drops ".." by
     // the name alone, so doing it here changes nothing the file system would see.

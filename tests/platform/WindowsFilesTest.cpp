@@ -2,6 +2,8 @@
 // xattrs and fifos is shown here with access rules, the read-only attribute, reparse points and pipes.
 #include "model/Exception.h"
 #include "platform/FileIo.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "platform/SaveLock.h"
 #include "platform/windows/Utf16.h"
 
@@ -385,6 +387,37 @@ TEST(WindowsFiles, PipesAndDevicesAreRefused) {
     ::CloseHandle(Server);
     EXPECT_FALSE(LeadsIntoSystemFolders("C:\\Users\\someone\\opts.inc"));
     EXPECT_FALSE(LeadsIntoSystemFolders("\\\\?\\C:\\Users\\someone\\opts.inc"));
+}
+
+// The tool this one replaces wrote its settings in the ANSI code page: such a path still leads to its file,
+// and one in UTF-8, as this program writes it, is left as it is.
+TEST(WindowsFiles, ASettingsPathInTheAnsiCodePageStillLeadsToItsFile) {
+    wchar_t Base[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, Base);
+    const std::wstring Wide =
+        Base + (L"corvala-caf\u00e9-" + std::to_wstring(::GetCurrentProcessId()) + L".inc");
+    const std::string Path = ToUtf8(Wide);
+    Put(Path, "x");
+    std::string Ansi(MAX_PATH * 2, '\0');
+    BOOL Lost = FALSE;
+    Ansi.resize(
+        static_cast<std::size_t>(::WideCharToMultiByte(CP_ACP, 0, Wide.c_str(), -1, Ansi.data(),
+                                                       static_cast<int>(Ansi.size()), nullptr, &Lost)) -
+        1);
+    if (Lost || Ansi == Path) {
+        ::DeleteFileW(Wide.c_str());
+        GTEST_SKIP() << "the ANSI code page here holds no \"\u00e9\" of its own";
+    }
+    const std::string Ini = Path + ".ini";
+    Put(Ini, "[General]\r\npath=" + Ansi + "\r\n");
+    const std::string Stored = IniFile(Ini).ReadString("General", "path", "");
+    EXPECT_EQ(Stored, Ansi);
+    EXPECT_EQ(PathFromSettings(Stored), Path);
+    EXPECT_TRUE(FileExists(PathFromSettings(Stored)));
+    EXPECT_EQ(PathFromSettings(Path), Path);
+    EXPECT_EQ(PathFromSettings("C:\\plain\\opts.inc"), "C:\\plain\\opts.inc");
+    ::DeleteFileW(Wide.c_str());
+    ::DeleteFileW(ToUtf16(Ini).c_str());
 }
 
 // One save at a time: a second lock on the same file waits, then gives up naming the lock file.
