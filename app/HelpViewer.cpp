@@ -5,7 +5,6 @@
 #include "platform/DisplayText.h"
 #include "platform/FileIo.h"
 
-#include <QProcess>
 #include <QWidget>
 
 void HelpViewer::Open() {
@@ -13,7 +12,7 @@ void HelpViewer::Open() {
         AppDialogs().ErrorMessage(Window, "Unable to locate the help file\r\n  " + DisplayPath(HelpFile));
         return;
     }
-    if (Viewer && Viewer->state() != QProcess::NotRunning)
+    if (Viewer && Viewer->StillOpen())
         return; // still open from the last press
     const auto CannotOpen = [Window = Window, Shown = DisplayPath(HelpFile)] {
         AppDialogs().ErrorMessage(Window,
@@ -26,10 +25,6 @@ void HelpViewer::Open() {
         CannotOpen();
         return;
     }
-    // xdg-open's own codes for "no tool for it" and "the opening failed"; a viewer's end says nothing.
-    QObject::connect(Viewer, &QProcess::finished, Window,
-                     [Window = Window, CannotOpen](int Code, QProcess::ExitStatus Status) {
-                         if (Status == QProcess::NormalExit && (Code == 3 || Code == 4))
-                             Guarded(Window, CannotOpen);
-                     });
+    QObject::connect(Viewer, &OpenedViewer::Refused, Window,
+                     [Window = Window, CannotOpen] { Guarded(Window, CannotOpen); });
 }

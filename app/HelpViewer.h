@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <string>
 
-class QProcess;
+class OpenedViewer;
 class QWidget;
 
 // The help file, opened in the desktop's viewer; a second press while the viewer is open starts no other.
 class HelpViewer {
 public:
-    // Window owns the viewer's process and the error boxes.
+    // Window owns the viewer's request and the error boxes.
     explicit HelpViewer(QWidget* Window) : Window(Window) {}
 
     const std::string& File() const { return HelpFile; }
@@ -19,5 +19,5 @@ public:
 private:
     QWidget* Window;
     std::string HelpFile;
-    QPointer<QProcess> Viewer; // while it runs
+    QPointer<OpenedViewer> Viewer; // while it is followed
 };

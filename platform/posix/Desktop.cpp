@@ -10,17 +10,39 @@ QByteArray FileUrl(const std::string& Path) {
 }
 } // namespace
 
-QProcess* StartDesktopViewer(const std::string& Path, QObject* Owner) {
-    auto* Viewer = new QProcess(Owner);
-    Viewer->setStandardInputFile(QProcess::nullDevice());
-    Viewer->setStandardOutputFile(QProcess::nullDevice());
-    Viewer->setStandardErrorFile(QProcess::nullDevice());
-    Viewer->start("xdg-open", {QString::fromLatin1(FileUrl(Path))});
-    if (!Viewer->waitForStarted()) {
+namespace {
+
+class ViewerProcess final : public OpenedViewer {
+public:
+    explicit ViewerProcess(QObject* Owner) : OpenedViewer(Owner), Process(new QProcess(this)) {
+        Process->setStandardInputFile(QProcess::nullDevice());
+        Process->setStandardOutputFile(QProcess::nullDevice());
+        Process->setStandardErrorFile(QProcess::nullDevice());
+        // xdg-open's own codes for "no tool for it" and "the opening failed"; a viewer's end says nothing.
+        connect(Process, &QProcess::finished, this, [this](int Code, QProcess::ExitStatus Status) {
+            if (Status == QProcess::NormalExit && (Code == 3 || Code == 4))
+                emit Refused();
+            deleteLater();
+        });
+    }
+    bool Start(const std::string& Path) {
+        Process->start("xdg-open", {QString::fromLatin1(FileUrl(Path))});
+        return Process->waitForStarted();
+    }
+    bool StillOpen() const override { return Process->state() != QProcess::NotRunning; }
+
+private:
+    QProcess* Process;
+};
+
+} // namespace
+
+OpenedViewer* StartDesktopViewer(const std::string& Path, QObject* Owner) {
+    auto* Viewer = new ViewerProcess(Owner);
+    if (!Viewer->Start(Path)) {
         delete Viewer;
         return nullptr;
     }
-    QObject::connect(Viewer, &QProcess::finished, Viewer, &QObject::deleteLater);
     return Viewer;
 }
 

@@ -1,15 +1,24 @@
 #include "platform/Desktop.h"
 
 #include <QDesktopServices>
-#include <QProcess>
 #include <QUrl>
 #include <windows.h>
 
-QProcess* StartDesktopViewer(const std::string& Path, QObject* Owner) {
+namespace {
+
+// The shell has handed the file to its viewer: the request is over as soon as it is made.
+class HandedOver final : public OpenedViewer {
+public:
+    explicit HandedOver(QObject* Owner) : OpenedViewer(Owner) { deleteLater(); }
+    bool StillOpen() const override { return false; }
+};
+
+} // namespace
+
+OpenedViewer* StartDesktopViewer(const std::string& Path, QObject* Owner) {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(Path))))
         return nullptr;
-    // The shell has handed the file to its viewer; this stands for the request, done already.
-    return new QProcess(Owner);
+    return new HandedOver(Owner);
 }
 
 namespace {
