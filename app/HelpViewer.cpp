@@ -15,10 +15,8 @@ void HelpViewer::Open() {
     if (Viewer && Viewer->StillOpen())
         return; // still open from the last press
     const auto CannotOpen = [Window = Window, Shown = DisplayPath(HelpFile)] {
-        AppDialogs().ErrorMessage(Window,
-                                  "Unable to open the help file\r\n  " + Shown +
-                                      "\r\n\r\nOpening it needs a viewer for .chm files, such as xchm, "
-                                      "and xdg-open (Debian: apt-get install xchm xdg-utils)");
+        AppDialogs().ErrorMessage(Window, "Unable to open the help file\r\n  " + Shown + "\r\n\r\n" +
+                                              QString::fromStdString(ViewerNeeded()));
     };
     Viewer = StartDesktopViewer(HelpFile, Window);
     if (!Viewer) {

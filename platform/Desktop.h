@@ -22,6 +22,8 @@ signals:
 // near the program's terminal; on Windows the shell takes the file over at once and there is nothing to
 // follow. Owner's; null when it could not be started.
 OpenedViewer* StartDesktopViewer(const std::string& Path, QObject* Owner);
+// What this system needs to open a .chm file, as a user can act on it.
+std::string ViewerNeeded();
 // The main window's font: on Windows "Segoe UI" 9 point from Windows Vista on, "Tahoma" 8 point before;
 // elsewhere the desktop's general interface font as the application has it.
 QFont WindowFont();

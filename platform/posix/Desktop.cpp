@@ -37,6 +37,12 @@ private:
 
 } // namespace
 
+std::string ViewerNeeded() {
+    return "Opening it needs a viewer for .chm files, such as xchm, and xdg-open (Debian: apt-get install "
+           "xchm "
+           "xdg-utils)";
+}
+
 OpenedViewer* StartDesktopViewer(const std::string& Path, QObject* Owner) {
     auto* Viewer = new ViewerProcess(Owner);
     if (!Viewer->Start(Path)) {

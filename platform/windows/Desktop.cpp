@@ -15,6 +15,12 @@ public:
 
 } // namespace
 
+std::string ViewerNeeded() {
+    // hh.exe is part of Windows, but .chm files can be handed to another program or blocked by policy.
+    return "Opening it needs the program that Windows opens .chm files with, its own HTML Help (hh.exe) "
+           "unless another was chosen";
+}
+
 OpenedViewer* StartDesktopViewer(const std::string& Path, QObject* Owner) {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(Path))))
         return nullptr;
