@@ -25,8 +25,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR bash ${PROJECT_SOURCE_DIR}/tools/windows/run-u
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 add_custom_command(
     OUTPUT ${CORVALA_WINEPREFIX}/system.reg
-    COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${CORVALA_WINEPREFIX} WINEDEBUG=-all
-            /usr/lib/wine/wine64 wineboot --init
+    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
     COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${CORVALA_WINEPREFIX} /usr/lib/wine/wineserver --wait
     COMMENT "Making the wine prefix the tests run in"
     VERBATIM)
