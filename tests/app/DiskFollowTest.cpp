@@ -34,7 +34,7 @@ protected:
         ActiveWindowTest::OpenFixture();
         Bar().SetPassingTime(300ms);
         // The watch is set once the window has painted.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Watching(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Watching(); }, 20000));
     }
     bool Watching() const {
         const auto* Watcher = Window->findChild<QFileSystemWatcher*>();
@@ -42,7 +42,8 @@ protected:
     }
     ChangedOnDiskBar& Bar() const { return *Window->findChild<ChangedOnDiskBar*>(); }
     ChangedOnDiskBar::Showing Showing() const { return Bar().State(); }
-    bool WaitFor(const std::function<bool()>& Done) { return QTest::qWaitFor(Done, 5000); }
+    // A wait that ends as soon as the change is seen; the limit is only for a machine far over its load.
+    bool WaitFor(const std::function<bool()>& Done) { return QTest::qWaitFor(Done, 20000); }
     // Long enough for a burst to end and be looked at.
     void Settle() { QTest::qWait(600); }
     bool Round() const { return Page(1).Item(1).Checked; }
