@@ -1,6 +1,7 @@
 #include "model/RawTextBuffer.h"
 
 #include "model/Exception.h"
+#include "model/TextMatch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,29 +19,12 @@ void RawTextBuffer::AddSpan(std::size_t Offset, std::size_t Length) {
 
 namespace {
 
-// The first CR or LF at or after From; End when there is none. Sixteen bytes at a time where the
-// processor has the instructions for it, which every x86-64 has.
-const char* NextBreak(const char* From, const char* End) {
-#if defined(__SSE2__)
-    const __m128i Cr = _mm_set1_epi8('\r');
-    const __m128i Lf = _mm_set1_epi8('\n');
-    for (; End - From >= 16; From += 16) {
-        const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(From));
-        const int Mask =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(Bytes, Cr), _mm_cmpeq_epi8(Bytes, Lf)));
-        if (Mask)
-            return From + __builtin_ctz(static_cast<unsigned>(Mask));
-    }
-#endif
-    while (From < End && *From != '\r' && *From != '\n')
-        ++From;
-    return From;
-}
-
 // How many lines Text has at most when its breaks are all of one kind, so that the lines are made room
 // for once: the number of CRs or of LFs, whichever is more, and one for a last line without a break.
-std::size_t LinesToExpect(const char* From, const char* End) {
-    std::size_t Crs = 0, Lfs = 0;
+// Crs: how many CRs it holds.
+std::size_t LinesToExpect(const char* From, const char* End, std::size_t& Crs) {
+    std::size_t Lfs = 0;
+    Crs = 0;
 #if defined(__SSE2__)
     const __m128i Cr = _mm_set1_epi8('\r');
     const __m128i Lf = _mm_set1_epi8('\n');
@@ -71,24 +55,54 @@ std::size_t LinesToExpect(const char* From, const char* End) {
 RawTextBuffer RawTextBuffer::FromBytes(std::string Bytes) {
     RawTextBuffer Buffer;
     Buffer.Text = std::move(Bytes);
-    const char* const Begin = Buffer.Text.data();
-    const char* const End = Begin + Buffer.Text.size();
-    Buffer.Spans.reserve(LinesToExpect(Begin, End));
-    const char* Start = Begin;
-    bool OnlyLf = true;
-    for (const char* Break = NextBreak(Begin, End); Break != End; Break = NextBreak(Start, End)) {
-        Buffer.AddSpan(static_cast<std::size_t>(Start - Begin), static_cast<std::size_t>(Break - Start));
-        if (*Break == '\r') {
-            OnlyLf = false;
-            Start = Break + (Break + 1 < End && Break[1] == '\n' ? 2 : 1); // CR LF is one break
-        } else {
-            Start = Break + 1;
+    const char* const Text = Buffer.Text.data();
+    const std::size_t Size = Buffer.Text.size();
+    std::vector<Span>& Spans = Buffer.Spans;
+    std::size_t Crs = 0;
+    Spans.reserve(LinesToExpect(Text, Text + Size, Crs));
+    // No line of a text that short can be too long.
+    const bool Checked = Size > std::numeric_limits<std::uint32_t>::max();
+    std::size_t Start = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, the last ones from a copy filled up with NULs: every CR, and every LF that
+    // no CR comes right before, ends a line.
+    const __m128i Cr = _mm_set1_epi8('\r');
+    const __m128i Lf = _mm_set1_epi8('\n');
+    unsigned CrBefore = 0; // the block before ended with a CR
+    char Last[16];
+    for (std::size_t From = 0; From < Size; From += 16) {
+        const char* Bytes16 = Text + From;
+        if (Size - From < 16) {
+            std::memset(Last, 0, sizeof Last);
+            std::memcpy(Last, Bytes16, Size - From);
+            Bytes16 = Last;
+        }
+        const __m128i Block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes16));
+        const unsigned CrMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Block, Cr)));
+        const unsigned LfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Block, Lf)));
+        unsigned Ends = CrMask | (LfMask & ~(CrMask << 1 | CrBefore));
+        CrBefore = CrMask >> 15;
+        for (; Ends; Ends &= Ends - 1) {
+            const std::size_t At = From + static_cast<std::size_t>(__builtin_ctz(Ends));
+            if (Checked)
+                Buffer.AddSpan(Start, At - Start);
+            else
+                Spans.push_back({Start, static_cast<std::uint32_t>(At - Start), 0});
+            // Text[Size] is the string's NUL.
+            Start = At + 1 + static_cast<std::size_t>((Text[At] == '\r') & (Text[At + 1] == '\n'));
         }
     }
-    if (Start < End)
-        Buffer.AddSpan(static_cast<std::size_t>(Start - Begin), static_cast<std::size_t>(End - Start));
-    Buffer.EndsWithBreak = Start != Begin && Start == End;
-    Buffer.LfBreaks = Start != Begin && OnlyLf;
+#else
+    for (std::size_t At = 0; At < Size; ++At)
+        if (At >= Start && (Text[At] == '\r' || Text[At] == '\n')) {
+            Buffer.AddSpan(Start, At - Start);
+            Start = At + (Text[At] == '\r' && Text[At + 1] == '\n' ? 2 : 1);
+        }
+#endif
+    if (Start < Size)
+        Buffer.AddSpan(Start, Size - Start);
+    Buffer.EndsWithBreak = Start != 0 && Start == Size;
+    Buffer.LfBreaks = Start != 0 && Crs == 0;
     return Buffer;
 }
 
@@ -114,6 +128,36 @@ void RawTextBuffer::SetLine(std::size_t Index, std::string Replacement) {
     S.Owned = 1;
     S.Offset = Replaced.size();
     Replaced.push_back(std::move(Replacement));
+}
+
+std::size_t RawTextBuffer::FirstLineWith(std::string_view Part, std::size_t From) const {
+    if (Part.empty())
+        return Spans.size();
+    if (!Replaced.empty()) {
+        for (; From < Spans.size(); ++From)
+            if (ContainsText(Line(From), Part))
+                break;
+        return From;
+    }
+    // The lines lie in the text in order, with breaks or nothing between them: a match that starts in a
+    // line and runs past its end is no match of that line, nor is any later one that starts there.
+    const auto ByOffset = [](std::uint64_t Offset, const Span& S) { return Offset < S.Offset; };
+    while (From < Spans.size()) {
+        const std::size_t At = FindFrom(Text, Part, Spans[From].Offset);
+        if (At == std::string::npos)
+            return Spans.size();
+        // The line is most often a few lines on: looked for in steps that double, then halved.
+        std::size_t Step = 1;
+        while (From + Step < Spans.size() && Spans[From + Step].Offset <= At)
+            Step *= 2;
+        const auto Low = Spans.begin() + static_cast<std::ptrdiff_t>(From + Step / 2);
+        const auto High = Spans.begin() + static_cast<std::ptrdiff_t>(std::min(From + Step, Spans.size()));
+        From = static_cast<std::size_t>(std::upper_bound(Low, High, At, ByOffset) - Spans.begin()) - 1;
+        if (At + Part.size() <= Spans[From].Offset + Spans[From].Length)
+            return From;
+        ++From;
+    }
+    return Spans.size();
 }
 
 std::vector<std::string> RawTextBuffer::CopyLines() const {

@@ -26,6 +26,9 @@ public:
                        : std::string_view(Text.data() + S.Offset, S.Length);
     }
     void SetLine(std::size_t Index, std::string Replacement);
+    // The first line from From on that holds Part (never an empty one); LineCount() when none does. While
+    // no line is replaced the loaded text is searched whole, rather than line by line.
+    std::size_t FirstLineWith(std::string_view Part, std::size_t From) const;
     std::vector<std::string> CopyLines() const;
     // What FromBytes was given, whatever lines were replaced since.
     const std::string& LoadedText() const { return Text; }

@@ -38,6 +38,10 @@ inline std::string_view TrimText(std::string_view Text) {
     return Text.substr(0, End);
 }
 
+// Position of the leftmost Part in Text at or after From, as Text.find gives it, found sixteen positions
+// at a time by Part's first and last bytes: the scans look through the whole file with it.
+std::size_t FindFrom(std::string_view Text, std::string_view Part, std::size_t From);
+
 // Equal when only the case of ASCII letters a to z differs.
 bool SameTextAscii(std::string_view A, std::string_view B);
 

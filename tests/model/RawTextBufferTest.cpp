@@ -1,5 +1,6 @@
 #include "model/RawTextBuffer.h"
 #include "TestSupport.h"
+#include "model/TextMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,45 @@ TEST(RawTextBuffer, RewrittenLinesAreWrittenFromTheirOwnText) {
     }
 }
 
+// The first line from each start that holds a part, as reading line by line finds it: in loaded text with
+// each kind of break, where a match runs over a break or lies in one, in lines joined with no break between
+// them, with a line replaced, and once a written text is taken back.
+TEST(RawTextBuffer, FirstLineWithFindsWhatReadingLineByLineFinds) {
+    const std::vector<std::string> Lines = {"{$define A}",
+                                            "",
+                                            "x{$def",
+                                            "ine B}",
+                                            std::string(40, '-') + "{$define C}",
+                                            "ab",
+                                            "{.$define D} ab",
+                                            std::string(33, 'y'),
+                                            "$define",
+                                            "a"};
+    std::vector<RawTextBuffer> Buffers;
+    for (const std::string Break : {"\n", "\r\n", "\r"}) {
+        std::string Bytes;
+        for (const std::string& Line : Lines)
+            Bytes += Line + Break;
+        Buffers.push_back(RawTextBuffer::FromBytes(Bytes));
+        Buffers.push_back(RawTextBuffer::FromBytes(Bytes.substr(0, Bytes.size() - Break.size())));
+    }
+    Buffers.push_back(RawTextBuffer::FromLines(Lines));
+    RawTextBuffer Edited = Buffers.front();
+    Edited.SetLine(3, "ine B} $define");
+    Buffers.push_back(Edited);
+    Edited.TakeWritten(Edited.ToBytes());
+    Buffers.push_back(Edited);
+    for (const RawTextBuffer& Buffer : Buffers)
+        for (const std::string_view Part : {"$define", "ab", "a", "b\na", "\r", "B}", "yyyy", "", "zz"})
+            for (std::size_t From = 0; From <= Buffer.LineCount(); ++From) {
+                std::size_t Expected = From;
+                while (Expected < Buffer.LineCount() && !ContainsText(Buffer.Line(Expected), Part))
+                    ++Expected;
+                ASSERT_EQ(Buffer.FirstLineWith(Part, From), Expected)
+                    << Part << " from " << From << " in " << Buffer.ToBytes();
+            }
+}
+
 using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"a", "", "b", "", "c", "d"},
                    false,
                    "a\r\n\r\nb\r\n\r\nc\r\nd"},
+        // a CR LF split by the sixteen-byte steps of the scan, and a lone CR at the end of one
+        BufferCase{"CrLfAcrossSteps",
+                   "aaaaaaaaaaaaaaa\r\nbbbbbbbbbbbbbb\r\rc",
+                   {"aaaaaaaaaaaaaaa", "bbbbbbbbbbbbbb", "", "c"},
+                   false,
+                   "aaaaaaaaaaaaaaa\r\nbbbbbbbbbbbbbb\r\n\r\nc"},
         BufferCase{"CrLfAfterLongLfRun",
                    "a\nb\nc\nd\r\ne",
                    {"a", "b", "c", "d", "e"},

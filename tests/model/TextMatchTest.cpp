@@ -32,3 +32,24 @@ TEST(TextMatch, CutBeforeAbsentCharacterIsEmpty) {
     EXPECT_EQ(CutBefore("Name}rest}", '}'), "Name");
     EXPECT_EQ(CutBefore("Name", '}'), "");
 }
+
+// The search over the whole file gives what std::string_view::find gives, wherever the part lies: across
+// the sixteen- and thirty-two-byte steps, at the very end, after a near miss that shares its first and last
+// bytes, and from every start.
+TEST(TextMatch, FindFromAgreesWithFindEverywhere) {
+    for (const std::string_view Part : {"$define", "ab", "a-a", "---Beta Options---"}) {
+        const std::string NearMiss =
+            std::string(1, Part.front()) + std::string(Part.size() - 2, '.') + std::string(1, Part.back());
+        for (std::size_t Size = 0; Size < 90; Size += 7)
+            for (std::size_t Place = 0; Place <= Size; Place += 3) {
+                std::string Text(Size, 'x');
+                Text.replace(Place / 2, 0, NearMiss);
+                Text.replace(Place, 0, Part);
+                for (std::size_t From = 0; From <= Text.size() + 1; ++From)
+                    ASSERT_EQ(FindFrom(Text, Part, From), std::string_view(Text).find(Part, From))
+                        << Part << " in " << Text << " from " << From;
+            }
+    }
+    EXPECT_EQ(FindFrom("abc", "", 1), 1u);
+    EXPECT_EQ(FindFrom(std::string(64, 'a'), "a", 5), 5u);
+}
