@@ -4,6 +4,8 @@
 #include "model/RawTextBuffer.h"
 #include "model/TextMatch.h"
 
+#include <algorithm>
+
 const char* const DefaultGroupDelimiter = "---Option Grouping---";
 
 const std::vector<std::string>& DefaultGroupNames() {
@@ -46,10 +48,37 @@ static std::string Heading(std::string_view ListedName) {
     return "---" + std::string(ListedName) + "---";
 }
 
+namespace {
+
+// The first line from some line on that holds Text, remembered: the walk asks again from each line it
+// stops at, and the answer stands until it passes that line.
+class NextLineWith {
+public:
+    NextLineWith(const RawTextBuffer& Buffer, std::string_view Text) : Lines(Buffer), Part(Text) {}
+    std::size_t From(std::size_t Line) {
+        if (Line < Asked || Line > Found) {
+            Asked = Line;
+            Found = Lines.FirstLineWith(Part, Line);
+        }
+        return Found;
+    }
+
+private:
+    const RawTextBuffer& Lines;
+    std::string_view Part;
+    std::size_t Asked = 1, Found = 0; // nothing asked yet
+};
+
+} // namespace
+
 void WalkOptionGroups(const RawTextBuffer& Buffer, const std::vector<std::string>& GroupList,
                       std::string_view Delimiter, TOptionsManager& Manager) {
     // The walk's state carries over from one group to the next: a group begins where the previous one
-    // ended, and once inside, the scan never looks for a group's own heading again.
+    // ended, and once inside, the scan never looks for a group's own heading again. Only the lines that
+    // hold a heading, the delimiter or a define directive can change anything, so the walk goes from one
+    // such line to the next.
+    const std::size_t Count = Buffer.LineCount();
+    NextLineWith NextDefine(Buffer, "$define");
     std::size_t Current = 0;
     std::size_t Resume = 0;
     bool Inside = false;
@@ -58,8 +87,14 @@ void WalkOptionGroups(const RawTextBuffer& Buffer, const std::vector<std::string
         const bool Last = G + 1 == GroupList.size();
         const std::string OwnHeading = Heading(GroupList[G]);
         const std::string NextHeading = Last ? std::string() : Heading(GroupList[G + 1]);
+        NextLineWith NextOwn(Buffer, OwnHeading);
+        NextLineWith NextEnd(Buffer, Last ? Delimiter : std::string_view(NextHeading));
         TOptionsManagerItem* Group = nullptr; // looked up at the group's first option
-        for (std::size_t I = Current; I < Buffer.LineCount(); ++I) {
+        bool Ended = false;
+        for (std::size_t I = Current; I < Count; ++I) {
+            I = std::min(Inside ? NextDefine.From(I) : NextOwn.From(I), NextEnd.From(I));
+            if (I == Count)
+                break;
             const std::string_view Line = Buffer.Line(I);
             if (!Inside)
                 Inside = ContainsText(Line, OwnHeading);
@@ -71,15 +106,20 @@ void WalkOptionGroups(const RawTextBuffer& Buffer, const std::vector<std::string
                 Group->AddOption(DefineLineOptionName(Line), IsNestedLine(Line));
             }
             if (Last) {
-                if (ContainsText(Line, Delimiter))
+                if (ContainsText(Line, Delimiter)) {
+                    Ended = true;
                     break;
+                }
             } else if (ContainsText(Line, NextHeading)) {
                 Resume = I;
                 Inside = true;
+                Ended = true;
                 break;
             }
-            Resume = I;
         }
+        // A group that runs to the end of the text leaves the next one to begin at its last line.
+        if (!Ended && Current < Count)
+            Resume = Count - 1;
         Current = Resume;
     }
 }

@@ -4,6 +4,8 @@
 #include "model/RawTextBuffer.h"
 #include "model/TextMatch.h"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -68,21 +70,71 @@ int FindDefineLine(const RawTextBuffer& Buffer, std::string_view Name, bool Nest
     return -1;
 }
 
+namespace {
+
+std::size_t HashOf(std::string_view Name, bool Nested) {
+    return std::hash<std::string_view>()(Name) ^ (Nested ? 0x9e3779b97f4a7c15u : 0u);
+}
+
+} // namespace
+
+int DefineLineIndex::Lookup(std::string_view Name, bool Nested, std::size_t Hash) const {
+    if (Slots.empty())
+        return -1;
+    const std::size_t Mask = Slots.size() - 1;
+    for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
+        const Slot& S = Slots[At];
+        if (S.Line < 0)
+            return -1;
+        if (S.Hash != static_cast<std::uint32_t>(Hash))
+            continue;
+        const std::string_view Line = Buffer->Line(static_cast<std::size_t>(S.Line));
+        if (IsNestedLine(Line) == Nested && OwnLineName(Line) == Name)
+            return S.Line;
+    }
+}
+
+bool DefineLineIndex::Insert(std::string_view Name, bool Nested, int Line) const {
+    const std::size_t Hash = HashOf(Name, Nested);
+    // The first line of a name and nesting is its own; a later one is nobody's.
+    if (Lookup(Name, Nested, Hash) >= 0)
+        return false;
+    if ((Used + 1) * 2 > Slots.size()) {
+        std::vector<Slot> Old(std::max<std::size_t>(64, Slots.size() * 2));
+        Old.swap(Slots);
+        for (const Slot& S : Old)
+            if (S.Line >= 0)
+                for (std::size_t At = S.Hash & (Slots.size() - 1);; At = (At + 1) & (Slots.size() - 1))
+                    if (Slots[At].Line < 0) {
+                        Slots[At] = S;
+                        break;
+                    }
+    }
+    for (std::size_t At = Hash & (Slots.size() - 1);; At = (At + 1) & (Slots.size() - 1))
+        if (Slots[At].Line < 0) {
+            Slots[At] = {static_cast<std::uint32_t>(Hash), Line};
+            ++Used;
+            return true;
+        }
+}
+
 int DefineLineIndex::Find(std::string_view Name, bool Nested) const {
-    const auto& Lines = DefineLines[Nested ? 1 : 0];
-    if (const auto Found = Lines.find(Name); Found != Lines.end())
-        return Found->second;
+    if (const int Line = Lookup(Name, Nested, HashOf(Name, Nested)); Line >= 0)
+        return Line;
+    // Only lines that hold the directive can be anyone's own.
     while (Buffer && Read < Buffer->LineCount()) {
-        const std::size_t I = Read++;
+        const std::size_t I = Buffer->FirstLineWith("$define", Read);
+        if (I == Buffer->LineCount())
+            break;
+        Read = I + 1;
         const std::string_view Line = Buffer->Line(I);
         if (const auto Own = OwnLineName(Line)) {
             const bool OwnNested = IsNestedLine(Line);
-            // The first line of a name and nesting is its own; a later one is nobody's.
-            if (DefineLines[OwnNested ? 1 : 0].try_emplace(std::string(*Own), static_cast<int>(I)).second &&
-                OwnNested == Nested && *Own == Name)
+            if (Insert(*Own, OwnNested, static_cast<int>(I)) && OwnNested == Nested && *Own == Name)
                 return static_cast<int>(I);
         }
     }
+    Read = Buffer ? Buffer->LineCount() : 0;
     return -1;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class RawTextBuffer;
 
@@ -22,13 +24,20 @@ public:
     int Find(std::string_view Name, bool Nested) const;
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view Text) const { return std::hash<std::string_view>()(Text); }
+    // Open addressing over the lines indexed so far: a slot holds a line and part of the hash of its name
+    // and nesting. The name is read from the line again to compare it, since a rewrite keeps it, so no
+    // name is copied.
+    struct Slot {
+        std::uint32_t Hash = 0;
+        int Line = -1;
     };
+    int Lookup(std::string_view Name, bool Nested, std::size_t Hash) const;
+    bool Insert(std::string_view Name, bool Nested, int Line) const;
+
     const RawTextBuffer* Buffer = nullptr;
     mutable std::size_t Read = 0; // lines indexed, from the top
-    mutable std::unordered_map<std::string, int, Hash, std::equal_to<>> DefineLines[2];
+    mutable std::vector<Slot> Slots;
+    mutable std::size_t Used = 0;
 };
 
 // True when Line is the own define line of some option (a comment that merely quotes a define is not).

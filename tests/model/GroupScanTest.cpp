@@ -43,10 +43,22 @@ CORVALA_PRINT_LABEL(ScanCase)
 
 class GroupScan : public testing::TestWithParam<ScanCase> {};
 
+// The same lines as loaded with each kind of break, and with every line rewritten as it was, so that the
+// walk reads them one by one rather than searching the loaded text.
 TEST_P(GroupScan, Registers) {
     const ScanCase& Case = GetParam();
     const RawTextBuffer Buffer = RawTextBuffer::FromLines(Case.Lines);
     EXPECT_EQ(Scan(Buffer, Case.Groups, Case.Delimiter), Case.Expected);
+    for (const std::string Break : {"\n", "\r\n", "\r"}) {
+        std::string Bytes;
+        for (const std::string& Line : Case.Lines)
+            Bytes += Line + Break;
+        RawTextBuffer Loaded = RawTextBuffer::FromBytes(Bytes);
+        EXPECT_EQ(Scan(Loaded, Case.Groups, Case.Delimiter), Case.Expected) << "loaded with breaks";
+        for (std::size_t I = 0; I < Loaded.LineCount(); ++I)
+            Loaded.SetLine(I, std::string(Loaded.Line(I)));
+        EXPECT_EQ(Scan(Loaded, Case.Groups, Case.Delimiter), Case.Expected) << "rewritten";
+    }
 }
 
 const std::vector<std::string> AB = {"Alpha Options", "Beta Options"};
@@ -133,6 +145,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Beta Options", "BETA", "Beta"},
                  Delim,
                  "Beta[One Two Three]"},
+        // Lines held back to back: a heading or directive that only the two lines together spell is
+        // neither.
+        ScanCase{"HeadingSplitOverTwoLines",
+                 {"---Alpha Opt", "ions---", "{$define A}", "---Alpha Options---", "{$def", "ine B}",
+                  "{$define C}"},
+                 {"Alpha Options"},
+                 Delim,
+                 "Alpha[C]"},
+        ScanCase{"DefinesFarApartAndHeadingsInComments",
+                 {"{no ---Alpha Options--- here}", "{x}", "{x}", "{x}", "{x}", "{x}", "{x}", "{$define A}",
+                  "{x}", "{x}", "{x}", "{x}", "{x}", "{then ---Beta Options---, said the comment}", "{x}",
+                  "{x}", "{$define B}", "{x}"},
+                 AB,
+                 Delim,
+                 "Alpha[A] Beta[B]"},
         ScanCase{"DuplicatesRegisteredTwice",
                  {"---Alpha Options---", "{$define A}", "{.$define A}"},
                  {"Alpha Options"},
