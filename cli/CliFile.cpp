@@ -48,11 +48,7 @@ std::string Heading(const std::string& Listed) {
 }
 
 bool HasHeading(const RawTextBuffer& Buffer, const std::string& Listed) {
-    const std::string Text = Heading(Listed);
-    for (std::size_t I = 0; I < Buffer.LineCount(); ++I)
-        if (ContainsText(Buffer.Line(I), Text))
-            return true;
-    return false;
+    return Buffer.FirstLineWith(Heading(Listed), 0) < Buffer.LineCount();
 }
 
 } // namespace
@@ -64,14 +60,14 @@ LoadedFile::LoadedFile(const std::string& Path, GroupSettings Groups, bool Liste
     if (Listed)
         ResolveListedGroups();
     Registry.GetGroupNames(GroupNames);
-    for (const std::string& Group : GroupNames) {
-        TOptionList Options;
-        Document().GetGroupOptions(Group, Options);
-        for (OptionEntry& Option : Options) {
-            const bool Enabled = Document().IsOptionEnabled(Option.Name, Option.IsNested());
-            PageRows.push_back({&Group, std::move(Option), Enabled});
-        }
-    }
+    std::size_t Count = 0;
+    for (const auto& Group : Registry.Groups())
+        Count += Group->Options().size();
+    PageRows.reserve(Count);
+    // The registry's groups are the pages, in the same order as their names.
+    for (std::size_t G = 0; G < GroupNames.size(); ++G)
+        for (const OptionEntry& Option : Registry.Groups()[G]->Options())
+            PageRows.push_back({&GroupNames[G], Option});
 }
 
 void LoadedFile::ResolveListedGroups() {

@@ -22,8 +22,7 @@ GroupSettings RequestedGroups(const CliRequest& Request, std::ostream& Err);
 // One row of an option page: what the window would show for it.
 struct Row {
     const std::string* Group;
-    OptionEntry Option;
-    bool Enabled;
+    const OptionEntry& Option; // the registry's
 };
 
 // The file loaded and scanned the way the window does it, with its rows in page and row order.
@@ -42,6 +41,10 @@ public:
     const OptionsSession& Session() const { return Editing; }
     const OptionsDocument& Document() const { return Editing.Document(); }
     const std::vector<Row>& Rows() const { return PageRows; }
+    // The row's state as the file's text holds it: looked up only for the rows asked about.
+    bool Enabled(const Row& R) const {
+        return Document().IsOptionEnabled(R.Option.Name, R.Option.IsNested());
+    }
     const GroupSettings& Groups() const { return Editing.Groups(); }
     const std::string& Path() const { return Editing.Path(); }
 

@@ -62,7 +62,8 @@ void PrintRows(const CliRequest& Request, const LoadedFile& File, const std::vec
     if (!Request.Json) {
         for (const Row* R : Picked)
             Out << Shown(*R->Group, Terminal) << '\t' << Shown(R->Option.Name, Terminal) << '\t'
-                << (R->Option.IsNested() ? "nested" : "-") << '\t' << (R->Enabled ? "on" : "off") << '\n';
+                << (R->Option.IsNested() ? "nested" : "-") << '\t' << (File.Enabled(*R) ? "on" : "off")
+                << '\n';
         return;
     }
     const DefineLineIndex Lines(File.Document().Buffer());
@@ -75,7 +76,7 @@ void PrintRows(const CliRequest& Request, const LoadedFile& File, const std::vec
         Out << Separator << "  {\"group\": " << JsonString(*R->Group)
             << ", \"name\": " << JsonString(R->Option.Name)
             << ", \"nested\": " << (R->Option.IsNested() ? "true" : "false")
-            << ", \"enabled\": " << (R->Enabled ? "true" : "false")
+            << ", \"enabled\": " << (File.Enabled(*R) ? "true" : "false")
             << ", \"parent\": " << (Parent ? JsonString(Parent->Option.Name) : "null") << ", \"line\": ";
         if (Line >= 0)
             Out << Line + 1;
@@ -119,7 +120,7 @@ int Get(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool Te
         return 0;
     }
     for (const std::string& Name : Request.Names)
-        Out << (File.Find(Name)->Enabled ? "on" : "off") << '\n';
+        Out << (File.Enabled(*File.Find(Name)) ? "on" : "off") << '\n';
     return 0;
 }
 
@@ -185,7 +186,7 @@ int Switch(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool
 
     std::vector<OptionChoice> Choices;
     for (const Row& R : File.Rows()) {
-        bool State = R.Enabled;
+        bool State = File.Enabled(R);
         for (const auto& [Name, Enabled] : Wanted)
             if (Name == R.Option.Name)
                 State = Enabled;
