@@ -121,6 +121,22 @@ bool DefineLineIndex::Insert(std::string_view Name, bool Nested, int Line) const
 int DefineLineIndex::Find(std::string_view Name, bool Nested) const {
     if (const int Line = Lookup(Name, Nested, HashOf(Name, Nested)); Line >= 0)
         return Line;
+    if (!Buffer || Read >= Buffer->LineCount())
+        return -1;
+    // The first few names are looked for by their own text, which few lines hold. No line above Read is
+    // theirs, so the first one below is; it stands in the table for when the reading comes to it.
+    if (Searched < 16) {
+        ++Searched;
+        for (std::size_t I = Buffer->FirstLineWith(Name, Read); I < Buffer->LineCount();
+             I = Buffer->FirstLineWith(Name, I + 1)) {
+            const std::string_view Line = Buffer->Line(I);
+            if (IsNestedLine(Line) == Nested && OwnLineName(Line) == Name) {
+                Insert(Name, Nested, static_cast<int>(I));
+                return static_cast<int>(I);
+            }
+        }
+        return -1;
+    }
     // Only lines that hold the directive can be anyone's own.
     while (Buffer && Read < Buffer->LineCount()) {
         const std::size_t I = Buffer->FirstLineWith("$define", Read);

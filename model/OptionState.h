@@ -14,9 +14,10 @@ int FindDefineLine(const RawTextBuffer& Buffer, std::string_view Name, bool Nest
 
 // The same answers as FindDefineLine, from one pass over the buffer, read only as far as the lookups so far
 // needed: a name not among the lines read yet is looked for further down, and the lines passed on the way
-// are indexed too. Rewrites by SetOptionStateAt keep it true, for the lines read and those still to read:
-// a rewritten line is still the own define line of the same option and nesting. Buffer must outlive it and
-// keep its lines (a written text taken back keeps them).
+// are indexed too, except for the first few lookups, which search for the name's own text and read nothing.
+// Rewrites by SetOptionStateAt keep it true, for the lines read and those still to read: a rewritten line is
+// still the own define line of the same option and nesting. Buffer must outlive it and keep its lines (a
+// written text taken back keeps them).
 class DefineLineIndex {
 public:
     DefineLineIndex() = default;
@@ -38,6 +39,7 @@ private:
     mutable std::size_t Read = 0; // lines indexed, from the top
     mutable std::vector<Slot> Slots;
     mutable std::size_t Used = 0;
+    mutable int Searched = 0; // lookups that searched for their name
 };
 
 // True when Line is the own define line of some option (a comment that merely quotes a define is not).

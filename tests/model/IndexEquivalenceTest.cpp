@@ -63,17 +63,24 @@ TEST(IndexEquivalence, HandWrittenTrickyFiles) {
 }
 
 // The index reads down only as far as a lookup needs: the lines it passes on the way, of either nesting,
-// answer later lookups, the first line of a name staying its own.
+// answer later lookups, the first line of a name staying its own. The first few lookups search for their
+// name instead, and their answers stand too once the reading passes them.
 TEST(IndexEquivalence, LinesPassedOnTheWayAnswerLaterLookups) {
     const RawTextBuffer Buffer =
         RawTextBuffer::FromBytes("{$define A}\n  {$define A}\n{$define A}\n{.$define B}\n  {$define C}\n");
-    const DefineLineIndex Index(Buffer);
-    const std::pair<OptionEntry, int> Lookups[] = {{{"B", 0}, 3},  {{"A", 1}, 1}, {{"A", 0}, 0},
+    const std::pair<OptionEntry, int> Lookups[] = {{{"A", 1}, 1},  {{"B", 0}, 3}, {{"A", 0}, 0},
                                                    {{"B", 1}, -1}, {{"C", 1}, 4}, {{"B", 0}, 3},
                                                    {{"C", 0}, -1}};
-    for (const auto& [Query, Line] : Lookups) {
-        EXPECT_EQ(Index.Find(Query.Name, Query.IsNested()), Line) << Query.Name << Query.Value;
-        EXPECT_EQ(FindDefineLine(Buffer, Query.Name, Query.IsNested()), Line) << Query.Name << Query.Value;
+    for (const int Searches : {0, 2, 16}) {
+        const DefineLineIndex Index(Buffer);
+        for (int I = 0; I < Searches; ++I)
+            EXPECT_EQ(Index.Find(I == 0 ? "C" : "Missing", I == 0), I == 0 ? 4 : -1);
+        for (const auto& [Query, Line] : Lookups) {
+            EXPECT_EQ(Index.Find(Query.Name, Query.IsNested()), Line)
+                << Query.Name << Query.Value << Searches;
+            EXPECT_EQ(FindDefineLine(Buffer, Query.Name, Query.IsNested()), Line)
+                << Query.Name << Query.Value;
+        }
     }
 }
 
