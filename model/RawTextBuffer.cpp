@@ -64,24 +64,27 @@ RawTextBuffer RawTextBuffer::FromBytes(std::string Bytes) {
     const bool Checked = Size > std::numeric_limits<std::uint32_t>::max();
     std::size_t Start = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time, the last ones from a copy filled up with NULs: every CR, and every LF that
-    // no CR comes right before, ends a line.
+    // Thirty-two bytes at a time, the last ones from a copy filled up with NULs: every CR, and every LF
+    // that no CR comes right before, ends a line.
     const __m128i Cr = _mm_set1_epi8('\r');
     const __m128i Lf = _mm_set1_epi8('\n');
-    unsigned CrBefore = 0; // the block before ended with a CR
-    char Last[16];
-    for (std::size_t From = 0; From < Size; From += 16) {
-        const char* Bytes16 = Text + From;
-        if (Size - From < 16) {
-            std::memset(Last, 0, sizeof Last);
-            std::memcpy(Last, Bytes16, Size - From);
-            Bytes16 = Last;
-        }
+    const auto MaskOf = [](const char* Bytes16, __m128i Byte) {
         const __m128i Block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes16));
-        const unsigned CrMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Block, Cr)));
-        const unsigned LfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Block, Lf)));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Block, Byte)));
+    };
+    unsigned CrBefore = 0; // the bytes before ended with a CR
+    char Last[32];
+    for (std::size_t From = 0; From < Size; From += 32) {
+        const char* Bytes32 = Text + From;
+        if (Size - From < 32) {
+            std::memset(Last, 0, sizeof Last);
+            std::memcpy(Last, Bytes32, Size - From);
+            Bytes32 = Last;
+        }
+        const unsigned CrMask = MaskOf(Bytes32, Cr) | MaskOf(Bytes32 + 16, Cr) << 16;
+        const unsigned LfMask = MaskOf(Bytes32, Lf) | MaskOf(Bytes32 + 16, Lf) << 16;
         unsigned Ends = CrMask | (LfMask & ~(CrMask << 1 | CrBefore));
-        CrBefore = CrMask >> 15;
+        CrBefore = CrMask >> 31;
         for (; Ends; Ends &= Ends - 1) {
             const std::size_t At = From + static_cast<std::size_t>(__builtin_ctz(Ends));
             if (Checked)

@@ -118,12 +118,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {"a", "", "b", "", "c", "d"},
                    false,
                    "a\r\n\r\nb\r\n\r\nc\r\nd"},
-        // a CR LF split by the sixteen-byte steps of the scan, and a lone CR at the end of one
-        BufferCase{"CrLfAcrossSteps",
-                   "aaaaaaaaaaaaaaa\r\nbbbbbbbbbbbbbb\r\rc",
-                   {"aaaaaaaaaaaaaaa", "bbbbbbbbbbbbbb", "", "c"},
+        // a CR LF split by the steps of the scan, at sixteen and at thirty-two bytes, and a lone CR at
+        // the end of one
+        BufferCase{
+            "CrLfAcrossSteps",
+            "aaaaaaaaaaaaaaa\r\nbbbbbbbbbbbbbb\r\rc" + std::string(17, 'd') + "\r\n" + std::string(28, 'e') +
+                "\r",
+            {"aaaaaaaaaaaaaaa", "bbbbbbbbbbbbbb", "", "c" + std::string(17, 'd'), std::string(28, 'e')},
+            true,
+            "aaaaaaaaaaaaaaa\r\nbbbbbbbbbbbbbb\r\n\r\nc" + std::string(17, 'd') + "\r\n" +
+                std::string(28, 'e') + "\r\n"},
+        BufferCase{"CrLfAcrossThirtyTwo",
+                   std::string(31, 'x') + "\r\ny",
+                   {std::string(31, 'x'), "y"},
                    false,
-                   "aaaaaaaaaaaaaaa\r\nbbbbbbbbbbbbbb\r\n\r\nc"},
+                   std::string(31, 'x') + "\r\ny"},
         BufferCase{"CrLfAfterLongLfRun",
                    "a\nb\nc\nd\r\ne",
                    {"a", "b", "c", "d", "e"},
