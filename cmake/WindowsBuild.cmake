@@ -66,6 +66,19 @@ install(FILES ${CORVALA_WINDOWS_QT}/bin/Qt6Gui.dll ${CORVALA_WINDOWS_QT}/bin/Qt6
 install(FILES ${CORVALA_WINDOWS_QT}/plugins/platforms/qwindows.dll DESTINATION platforms)
 install(FILES ${CORVALA_WINDOWS_QT}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+# The DLLs come with their symbols (the C++ runtime alone is 23 MB); a stripped install, as the deploy folder
+# and the packages are, strips them as it strips the programs.
+function(corvala_strip_installed Component)
+    set(Dlls ${ARGN})
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+        foreach(Dll ${Dlls})
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${Dll}\"
+                            COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()" COMPONENT ${Component})
+endfunction()
+corvala_strip_installed(cli libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll Qt6Core.dll)
+corvala_strip_installed(editor Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll)
 function(corvala_windows_deploy)
     add_custom_target(windows_deploy ALL
         COMMAND ${CMAKE_COMMAND} -E rm -rf ${DeployFolder}
