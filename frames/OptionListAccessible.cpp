@@ -131,6 +131,19 @@ OptionList::OptionList(QWidget* Parent) : QListView(Parent) {
         return true;
     }();
     (void)Installed;
+    QAccessible::installActivationObserver(this);
+}
+
+OptionList::~OptionList() {
+    QAccessible::removeActivationObserver(this);
+}
+
+void OptionList::accessibilityActiveChanged(bool Active) {
+    ToldDescriptions.clear();
+    if (!Active || !model())
+        return;
+    for (int Row = 0; Row < model()->rowCount(); ++Row)
+        ToldDescriptions[Row] = RowDescription(model()->index(Row, 0));
 }
 
 void OptionList::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
@@ -174,25 +187,28 @@ void OptionList::TellCurrentRow() {
 
 void OptionList::rowsInserted(const QModelIndex& Parent, int Start, int End) {
     QListView::rowsInserted(Parent, Start, End);
-    for (int Row = Start; Row <= End; ++Row) {
+    for (int Row = Start; QAccessible::isActive() && Row <= End; ++Row)
         ToldDescriptions[Row] = RowDescription(model()->index(Row, 0, Parent));
-        TrackSaved(Row);
-    }
+    TrackSaved(Start, End);
 }
 
-void OptionList::TrackSaved(int Row) {
-    if (model()->index(Row, 0).data(OptionRowModel::ModifiedRole).toBool())
-        UnsavedRows.insert(Row);
-    else
-        UnsavedRows.erase(Row);
+void OptionList::TrackSaved(int First, int Last) {
+    // Straight from the rows where they are ours: a page may hold thousands, each looked at as it comes.
+    const auto* Rows = qobject_cast<const OptionRowModel*>(model());
+    for (int Row = First; Row <= Last; ++Row) {
+        if (Rows ? Rows->Item(Row).Modified()
+                 : model()->index(Row, 0).data(OptionRowModel::ModifiedRole).toBool())
+            UnsavedRows.insert(Row);
+        else
+            UnsavedRows.erase(Row);
+    }
 }
 
 void OptionList::dataChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight,
                              const QList<int>& Roles) {
     QListView::dataChanged(TopLeft, BottomRight, Roles);
     const bool WasSaved = UnsavedRows.empty();
-    for (int Row = TopLeft.row(); Row <= BottomRight.row(); ++Row)
-        TrackSaved(Row);
+    TrackSaved(TopLeft.row(), BottomRight.row());
     if (!QAccessible::isActive())
         return;
     QAccessibleInterface* List = QAccessible::queryAccessibleInterface(this);

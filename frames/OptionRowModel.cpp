@@ -8,7 +8,7 @@
 void OptionRowModel::Append(const std::string& Name, bool Checked, bool Nested, bool Fixed) {
     const int At = Count();
     beginInsertRows(QModelIndex(), At, At);
-    Entries.push_back({TOptionItem(Name, Checked, Nested), ShownOptionName(Name), Fixed, std::nullopt});
+    Entries.push_back({TOptionItem(Name, Checked, Nested), std::nullopt, Fixed, std::nullopt});
     endInsertRows();
 }
 
@@ -19,8 +19,8 @@ void OptionRowModel::Append(const std::vector<NewRow>& Rows) {
     beginInsertRows(QModelIndex(), At, At + static_cast<int>(Rows.size()) - 1);
     Entries.reserve(Entries.size() + Rows.size());
     for (const NewRow& New : Rows)
-        Entries.push_back({TOptionItem(*New.Name, New.Checked, New.Nested), ShownOptionName(*New.Name),
-                           New.Fixed, std::nullopt});
+        Entries.push_back(
+            {TOptionItem(*New.Name, New.Checked, New.Nested), std::nullopt, New.Fixed, std::nullopt});
     endInsertRows();
 }
 
@@ -78,7 +78,9 @@ QVariant OptionRowModel::data(const QModelIndex& Index, int Role) const {
     const Row& R = Entries[static_cast<std::size_t>(Index.row())];
     switch (Role) {
     case Qt::DisplayRole:
-        return R.Shown;
+        if (!R.Shown)
+            R.Shown = ShownOptionName(R.Item.Name);
+        return *R.Shown;
     case Qt::CheckStateRole:
         return R.Item.Checked ? Qt::Checked : Qt::Unchecked;
     case NestedRole:

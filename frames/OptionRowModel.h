@@ -56,7 +56,9 @@ public:
 private:
     struct Row {
         TOptionItem Item;
-        QString Shown; // decoded once: a name may be megabytes long
+        // Decoded when first shown, then kept: a name may be megabytes long, and a page thousands of rows
+        // of which a few are ever drawn.
+        mutable std::optional<QString> Shown;
         bool Fixed;
         std::optional<bool> Default; // the default copy's state, when there is one
     };
