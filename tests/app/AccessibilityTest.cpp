@@ -1,6 +1,7 @@
 #include "AppSupport.h"
 #include "app/ChangedOnDiskBar.h"
 #include "app/Find.h"
+#include "frames/OptionRowModel.h"
 
 #include <QAccessible>
 #include <QFileSystemWatcher>
@@ -8,6 +9,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -269,6 +271,31 @@ TEST_F(Accessibility, TheDifferenceFromTheDefaultCopyIsInTheRowsDescription) {
     }
     EXPECT_EQ(Row(1)->text(QAccessible::Description), "not saved") << "now as the copy has it";
     EXPECT_EQ(Row(0)->text(QAccessible::Description), "not saved, Default copy: on");
+}
+
+// A reader that stops and starts again reads every row anew; what it hears after is only what changes then.
+TEST_F(Accessibility, AReaderThatStartsAgainHearsOnlyTheDescriptionsThatChangeAfter) {
+    SelectRow(Page(1).Inside().List, 1);
+    QTest::keyClick(Page(1).Inside().List, Qt::Key_Space);
+    ASSERT_EQ(Row(1)->text(QAccessible::Description), "not saved");
+    QAccessible::setActive(false);
+    QAccessible::setActive(true);
+    const auto DescriptionChanges = [this] {
+        std::vector<QAccessibleInterface*> Targets;
+        for (const Recorded& R : Log)
+            if (R.Type == QAccessible::DescriptionChanged)
+                Targets.push_back(R.Target);
+        return Targets;
+    };
+    // A default copy that holds every row as it is now changes no description.
+    std::vector<std::optional<bool>> AsNow;
+    for (int I = 0; I < Page(1).RowCount(); ++I)
+        AsNow.push_back(Page(1).Item(I).Checked);
+    Log.clear();
+    Page(1).Rows().SetDefaults(AsNow);
+    EXPECT_TRUE(DescriptionChanges().empty());
+    QTest::keyClick(Page(1).Inside().List, Qt::Key_Space);
+    EXPECT_EQ(DescriptionChanges(), std::vector<QAccessibleInterface*>{Row(1)});
 }
 
 TEST_F(Accessibility, TheHiddenPageAndTheDisabledPathAreNotOffered) {

@@ -93,6 +93,28 @@ TEST_F(FrameTest, NestedRowIsDescribedAsNested) {
     EXPECT_EQ(Host.Calls.back(), "GetOptionDescription Fourth");
 }
 
+// The page is built before any screen reader listens, as at most starts; one that comes later finds every
+// row as it stands then.
+TEST_F(FrameTest, AReaderThatStartsAfterThePageWasBuiltFindsEveryRow) {
+    ASSERT_FALSE(QAccessible::isActive());
+    Attach();
+    SelectRow(Frame.Inside().List, 2);
+    Key(Qt::Key_Space);
+    QAccessible::setActive(true);
+    QAccessibleInterface* List = QAccessible::queryAccessibleInterface(Frame.Inside().List);
+    ASSERT_NE(List, nullptr);
+    ASSERT_EQ(List->childCount(), Frame.RowCount());
+    const std::vector<QString> Descriptions = {"", "nested", "not saved", "", ""};
+    for (int I = 0; I < Frame.RowCount(); ++I) {
+        QAccessibleInterface* Row = List->child(I);
+        ASSERT_NE(Row, nullptr) << I;
+        EXPECT_EQ(Row->text(QAccessible::Name).toStdString(), Frame.Item(I).Name);
+        EXPECT_EQ(Row->state().checked, Frame.Item(I).Checked) << I;
+        EXPECT_EQ(Row->text(QAccessible::Description), Descriptions[static_cast<std::size_t>(I)]) << I;
+    }
+    QAccessible::setActive(false);
+}
+
 TEST_F(FrameTest, HostFailingInAHandlerShowsTheErrorBoxAndNothingEscapes) {
     Attach();
     Host.DescriptionFails = true;
