@@ -119,6 +119,15 @@ bool DefineLineIndex::Insert(std::string_view Name, bool Nested, int Line) const
 }
 
 int DefineLineIndex::Find(std::string_view Name, bool Nested) const {
+    if (LastLine != -2 && Nested == LastNested && Name == LastName)
+        return LastLine;
+    LastLine = Search(Name, Nested);
+    LastName.assign(Name);
+    LastNested = Nested;
+    return LastLine;
+}
+
+int DefineLineIndex::Search(std::string_view Name, bool Nested) const {
     if (const int Line = Lookup(Name, Nested, HashOf(Name, Nested)); Line >= 0)
         return Line;
     if (!Buffer || Read >= Buffer->LineCount())

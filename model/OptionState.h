@@ -32,6 +32,7 @@ private:
         std::uint32_t Hash = 0;
         int Line = -1;
     };
+    int Search(std::string_view Name, bool Nested) const;
     int Lookup(std::string_view Name, bool Nested, std::size_t Hash) const;
     bool Insert(std::string_view Name, bool Nested, int Line) const;
 
@@ -40,6 +41,11 @@ private:
     mutable std::vector<Slot> Slots;
     mutable std::size_t Used = 0;
     mutable int Searched = 0; // lookups that searched for their name
+    // The last answer: a row asks for its state and then whether it can be set. An answer never changes
+    // while the index lives, so it needs no forgetting.
+    mutable std::string LastName;
+    mutable bool LastNested = false;
+    mutable int LastLine = -2; // nothing asked yet
 };
 
 // True when Line is the own define line of some option (a comment that merely quotes a define is not).
