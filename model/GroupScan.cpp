@@ -95,24 +95,21 @@ void WalkOptionGroups(const RawTextBuffer& Buffer, const std::vector<std::string
             I = std::min(Inside ? NextDefine.From(I) : NextOwn.From(I), NextEnd.From(I));
             if (I == Count)
                 break;
-            const std::string_view Line = Buffer.Line(I);
+            // A line holds a text exactly when the search for it from that line stops there.
             if (!Inside)
-                Inside = ContainsText(Line, OwnHeading);
-            else if (IsDefineLine(Line)) {
+                Inside = NextOwn.From(I) == I;
+            else if (const std::string_view Line = Buffer.Line(I); IsDefineLine(Line)) {
                 if (!Group && !(Group = Manager.FindGroup(GroupName))) {
                     Group = Manager.AddGroup();
                     Group->GroupName = GroupName;
                 }
                 Group->AddOption(DefineLineOptionName(Line), IsNestedLine(Line));
             }
-            if (Last) {
-                if (ContainsText(Line, Delimiter)) {
-                    Ended = true;
-                    break;
+            if (NextEnd.From(I) == I) {
+                if (!Last) {
+                    Resume = I;
+                    Inside = true;
                 }
-            } else if (ContainsText(Line, NextHeading)) {
-                Resume = I;
-                Inside = true;
                 Ended = true;
                 break;
             }

@@ -5,7 +5,7 @@
 #include <utility>
 
 void TOptionsManagerItem::AddOption(std::string_view OptionName, bool Nested) {
-    Entries.push_back({std::string(OptionName), Nested ? 1 : 0});
+    Entries.emplace_back(std::string(OptionName), Nested ? 1 : 0);
 }
 
 void TOptionsManager::AddOption(std::string_view GroupName, std::string_view OptionName, bool Nested) {
