@@ -72,7 +72,7 @@ private:
 } // namespace
 
 void WalkOptionGroups(const RawTextBuffer& Buffer, const std::vector<std::string>& GroupList,
-                      std::string_view Delimiter, TOptionsManager& Manager) {
+                      std::string_view Delimiter, TOptionsManager& Manager, WalkedLines* Walked) {
     // The walk's state carries over from one group to the next: a group begins where the previous one
     // ended, and once inside, the scan never looks for a group's own heading again. Only the lines that
     // hold a heading, the delimiter or a define directive can change anything, so the walk goes from one
@@ -82,6 +82,8 @@ void WalkOptionGroups(const RawTextBuffer& Buffer, const std::vector<std::string
     std::size_t Current = 0;
     std::size_t Resume = 0;
     bool Inside = false;
+    WalkedLines Lines; // From stays past the end until the walk is inside
+    Lines.From = Count;
     for (std::size_t G = 0; G < GroupList.size(); ++G) {
         const std::string GroupName = RegisteredGroupName(GroupList[G]);
         const bool Last = G + 1 == GroupList.size();
@@ -96,27 +98,40 @@ void WalkOptionGroups(const RawTextBuffer& Buffer, const std::vector<std::string
             if (I == Count)
                 break;
             // A line holds a text exactly when the search for it from that line stops there.
-            if (!Inside)
-                Inside = NextOwn.From(I) == I;
-            else if (const std::string_view Line = Buffer.Line(I); IsDefineLine(Line)) {
+            if (!Inside) {
+                // The own heading's line is not read for defines; the next heading's is, by the next group.
+                if ((Inside = NextOwn.From(I) == I))
+                    Lines.From = I + 1;
+            } else if (const std::string_view Line = Buffer.Line(I); IsDefineLine(Line)) {
                 if (!Group && !(Group = Manager.FindGroup(GroupName))) {
                     Group = Manager.AddGroup();
                     Group->GroupName = GroupName;
                 }
                 Group->AddOption(DefineLineOptionName(Line), IsNestedLine(Line));
+                if (Lines.Defines.empty() || Lines.Defines.back() < I)
+                    Lines.Defines.push_back(I);
             }
             if (NextEnd.From(I) == I) {
                 if (!Last) {
                     Resume = I;
+                    if (!Inside)
+                        Lines.From = I;
                     Inside = true;
                 }
                 Ended = true;
+                Lines.To = I + 1;
                 break;
             }
         }
         // A group that runs to the end of the text leaves the next one to begin at its last line.
         if (!Ended && Current < Count)
             Resume = Count - 1;
+        if (!Ended)
+            Lines.To = Count;
         Current = Resume;
+    }
+    if (Walked) {
+        Lines.From = std::min(Lines.From, Lines.To);
+        *Walked = std::move(Lines);
     }
 }

@@ -21,7 +21,14 @@ std::string_view DefineLineOptionName(std::string_view Line);
 // A define line is nested when it begins with two spaces.
 bool IsNestedLine(std::string_view Line);
 
+// The define lines a walk registered, in order, and the lines From to To (not included) in which it
+// registered every one.
+struct WalkedLines {
+    std::size_t From = 0, To = 0;
+    std::vector<std::size_t> Defines;
+};
+
 // Walks the buffer group by group and registers every define line of each group's stretch.
 // Does not clear the registry.
 void WalkOptionGroups(const RawTextBuffer& Buffer, const std::vector<std::string>& GroupList,
-                      std::string_view Delimiter, TOptionsManager& Manager);
+                      std::string_view Delimiter, TOptionsManager& Manager, WalkedLines* Walked = nullptr);

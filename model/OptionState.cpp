@@ -127,6 +127,24 @@ int DefineLineIndex::Find(std::string_view Name, bool Nested) const {
     return LastLine;
 }
 
+void DefineLineIndex::Narrow(std::size_t From, std::size_t To, std::vector<std::size_t> Lines) {
+    KnownFrom = From;
+    KnownTo = To;
+    Known = std::move(Lines);
+    NextKnown = 0;
+}
+
+std::size_t DefineLineIndex::NextDirectiveLine(std::size_t From) const {
+    if (From >= KnownFrom && From < KnownTo) {
+        while (NextKnown < Known.size() && Known[NextKnown] < From)
+            ++NextKnown;
+        if (NextKnown < Known.size() && Known[NextKnown] < KnownTo)
+            return Known[NextKnown];
+        From = KnownTo;
+    }
+    return Buffer->FirstLineWith("$define", From);
+}
+
 int DefineLineIndex::Search(std::string_view Name, bool Nested) const {
     if (const int Line = Lookup(Name, Nested, HashOf(Name, Nested)); Line >= 0)
         return Line;
@@ -148,7 +166,7 @@ int DefineLineIndex::Search(std::string_view Name, bool Nested) const {
     }
     // Only lines that hold the directive can be anyone's own.
     while (Buffer && Read < Buffer->LineCount()) {
-        const std::size_t I = Buffer->FirstLineWith("$define", Read);
+        const std::size_t I = NextDirectiveLine(Read);
         if (I == Buffer->LineCount())
             break;
         Read = I + 1;

@@ -23,6 +23,9 @@ public:
     DefineLineIndex() = default;
     explicit DefineLineIndex(const RawTextBuffer& Source) : Buffer(&Source) {}
     int Find(std::string_view Name, bool Nested) const;
+    // From From to To (not included), no line is anyone's own define line but those of Lines, in order:
+    // the reading there goes from one of them to the next rather than searching the text.
+    void Narrow(std::size_t From, std::size_t To, std::vector<std::size_t> Lines);
 
 private:
     // Open addressing over the lines indexed so far: a slot holds a line and part of the hash of its name
@@ -33,6 +36,7 @@ private:
         int Line = -1;
     };
     int Search(std::string_view Name, bool Nested) const;
+    std::size_t NextDirectiveLine(std::size_t From) const;
     int Lookup(std::string_view Name, bool Nested, std::size_t Hash) const;
     bool Insert(std::string_view Name, bool Nested, int Line) const;
 
@@ -41,6 +45,9 @@ private:
     mutable std::vector<Slot> Slots;
     mutable std::size_t Used = 0;
     mutable int Searched = 0; // lookups that searched for their name
+    std::size_t KnownFrom = 0, KnownTo = 0;
+    std::vector<std::size_t> Known;
+    mutable std::size_t NextKnown = 0;
     // The last answer: a row asks for its state and then whether it can be set. An answer never changes
     // while the index lives, so it needs no forgetting.
     mutable std::string LastName;

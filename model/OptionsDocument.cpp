@@ -17,7 +17,9 @@ void OptionsDocument::Load(std::string Path, std::string Bytes) {
 
 void OptionsDocument::ScanGroups(const std::vector<std::string>& GroupList, std::string_view Delimiter) {
     Registry.Clear();
-    WalkOptionGroups(Text, GroupList, Delimiter, Registry);
+    WalkedLines Walked;
+    WalkOptionGroups(Text, GroupList, Delimiter, Registry, &Walked);
+    Defines.Narrow(Walked.From, Walked.To, std::move(Walked.Defines));
 }
 
 bool OptionsDocument::IsOptionEnabled(std::string_view Name, bool Nested) const {

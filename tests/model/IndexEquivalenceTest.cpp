@@ -10,13 +10,20 @@
 namespace {
 
 // Every registered option, and every name some define-like line would give, read, described and
-// rewritten once through the index and once by reading from the top: the answers must agree.
-void ExpectSameAnswers(const std::string& Bytes) {
+// rewritten once through the index and once by reading from the top: the answers must agree. Read, the
+// index is past its first lookups, which search for their name; narrowed, it reads the walk's define lines
+// where the walk read them all.
+void ExpectSameAnswers(const std::string& Bytes, bool Read, bool Narrowed) {
     RawTextBuffer ByIndex = RawTextBuffer::FromBytes(Bytes);
     RawTextBuffer ByScan = ByIndex;
-    const DefineLineIndex Index(ByIndex);
+    DefineLineIndex Index(ByIndex);
     TOptionsManager Manager;
-    WalkOptionGroups(ByScan, DefaultGroupNames(), DefaultGroupDelimiter, Manager);
+    WalkedLines Walked;
+    WalkOptionGroups(ByScan, DefaultGroupNames(), DefaultGroupDelimiter, Manager, &Walked);
+    if (Narrowed)
+        Index.Narrow(Walked.From, Walked.To, Walked.Defines);
+    for (int I = 0; Read && I < 16; ++I)
+        ASSERT_EQ(Index.Find("Missing" + std::to_string(I), false), -1);
     TOptionList Queries;
     for (const auto& Group : Manager.Groups())
         Queries.insert(Queries.end(), Group->Options().begin(), Group->Options().end());
@@ -43,6 +50,13 @@ void ExpectSameAnswers(const std::string& Bytes) {
     EXPECT_EQ(ByIndex.ToBytes(), ByScan.ToBytes());
 }
 
+void ExpectSameAnswers(const std::string& Bytes) {
+    SCOPED_TRACE(Bytes.substr(0, 80));
+    ExpectSameAnswers(Bytes, false, false);
+    ExpectSameAnswers(Bytes, true, false);
+    ExpectSameAnswers(Bytes, true, true);
+}
+
 TEST(IndexEquivalence, GeneratedFiles) {
     for (unsigned Seed = 1; Seed <= 3; ++Seed)
         ExpectSameAnswers(GenerateOptionsFile(1, Seed));
@@ -60,6 +74,17 @@ TEST(IndexEquivalence, HandWrittenTrickyFiles) {
         "{$define\tA C}\n{.$define C}\n{$defineX}\n{.$define}\n{$define D\n{$define E}\n");
     ExpectSameAnswers(
         "---Debugging Options---\r\n  {.$define A}\r\n{$define A}\r\n  {$define A}\r\n{.$define B}");
+    // Own lines where the walk reads none or reads them twice: above, on and after the headings, the
+    // names again inside the groups.
+    ExpectSameAnswers(
+        "{$define Dup}\n{$define Early} {---Miscellaneous Options---}\n{$define Dup}\n"
+        "  {$define Dup}\n{$define Early}\n{.$define X} {---Debugging Options---}\n{$define X}\n"
+        "{$define Y} {---Memory Leak Reporting---}\n{$define Y}\n{$define Z} "
+        "---Instruction Set Options--- ---Memory Manager Sharing Options---\n{$define Z}\n"
+        "{.$define W} {---Option Grouping---}\n{$define Late}\n{$define W}\n{$define Dup}\n");
+    ExpectSameAnswers("{$define A}\n{$define B} ---Debugging Options---\n{$define B}\n{$define A}\n"
+                      "{$define C}\n{$define C} ---Option Grouping---\n");
+    ExpectSameAnswers("{$define A} ---Option Grouping---\n---Miscellaneous Options---\n{$define A}\n");
 }
 
 // The index reads down only as far as a lookup needs: the lines it passes on the way, of either nesting,
