@@ -41,7 +41,7 @@ std::string_view DefineLineOptionName(std::string_view Line) {
 }
 
 bool IsNestedLine(std::string_view Line) {
-    return FindText(Line, "  ") == 1;
+    return Line.starts_with("  ");
 }
 
 static std::string Heading(std::string_view ListedName) {
