@@ -11,10 +11,23 @@
 #include <emmintrin.h>
 #endif
 
+namespace {
+
+constexpr std::size_t LongestText = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t LongestLine = std::numeric_limits<std::uint32_t>::max() >> 1;
+
+void CheckTextSize(std::size_t Size) {
+    if (Size > LongestText)
+        throw Exception("The options file is too large to edit");
+}
+
+} // namespace
+
 void RawTextBuffer::AddSpan(std::size_t Offset, std::size_t Length) {
-    if (Length > std::numeric_limits<std::uint32_t>::max())
+    if (Length > LongestLine)
         throw Exception("The options file holds a line too long to edit");
-    Spans.push_back({Offset, static_cast<std::uint32_t>(Length), 0});
+    CheckTextSize(Offset + Length);
+    Spans.push_back({static_cast<std::uint32_t>(Offset), static_cast<std::uint32_t>(Length)});
 }
 
 namespace {
@@ -53,6 +66,7 @@ std::size_t LinesToExpect(const char* From, const char* End, std::size_t& Crs) {
 } // namespace
 
 RawTextBuffer RawTextBuffer::FromBytes(std::string Bytes) {
+    CheckTextSize(Bytes.size());
     RawTextBuffer Buffer;
     Buffer.Text = std::move(Bytes);
     const char* const Text = Buffer.Text.data();
@@ -61,7 +75,7 @@ RawTextBuffer RawTextBuffer::FromBytes(std::string Bytes) {
     std::size_t Crs = 0;
     Spans.reserve(LinesToExpect(Text, Text + Size, Crs));
     // No line of a text that short can be too long.
-    const bool Checked = Size > std::numeric_limits<std::uint32_t>::max();
+    const bool Checked = Size > LongestLine;
     std::size_t Start = 0;
 #if defined(__SSE2__)
     // Thirty-two bytes at a time, the last ones from a copy filled up with NULs: every CR, and every LF
@@ -90,7 +104,7 @@ RawTextBuffer RawTextBuffer::FromBytes(std::string Bytes) {
             if (Checked)
                 Buffer.AddSpan(Start, At - Start);
             else
-                Spans.push_back({Start, static_cast<std::uint32_t>(At - Start), 0});
+                Spans.push_back({static_cast<std::uint32_t>(Start), static_cast<std::uint32_t>(At - Start)});
             // Text[Size] is the string's NUL.
             Start = At + 1 + static_cast<std::size_t>((Text[At] == '\r') & (Text[At + 1] == '\n'));
         }
@@ -121,15 +135,15 @@ RawTextBuffer RawTextBuffer::FromLines(const std::vector<std::string>& Lines, bo
 
 void RawTextBuffer::SetLine(std::size_t Index, std::string Replacement) {
     Span& S = Spans.at(Index);
-    if (Replacement.size() > std::numeric_limits<std::uint32_t>::max())
+    if (Replacement.size() > LongestLine)
         throw Exception("The options file holds a line too long to edit");
-    S.Length = static_cast<std::uint32_t>(Replacement.size());
-    if (S.Owned) {
+    const bool Owned = S.Owned();
+    S.LengthAndOwned = static_cast<std::uint32_t>(Replacement.size()) | Span::OwnedBit;
+    if (Owned) {
         Replaced[S.Offset] = std::move(Replacement);
         return;
     }
-    S.Owned = 1;
-    S.Offset = Replaced.size();
+    S.Offset = static_cast<std::uint32_t>(Replaced.size());
     Replaced.push_back(std::move(Replacement));
 }
 
@@ -156,7 +170,7 @@ std::size_t RawTextBuffer::FirstLineWith(std::string_view Part, std::size_t From
         const auto Low = Spans.begin() + static_cast<std::ptrdiff_t>(From + Step / 2);
         const auto High = Spans.begin() + static_cast<std::ptrdiff_t>(std::min(From + Step, Spans.size()));
         From = static_cast<std::size_t>(std::upper_bound(Low, High, At, ByOffset) - Spans.begin()) - 1;
-        if (At + Part.size() <= Spans[From].Offset + Spans[From].Length)
+        if (At + Part.size() <= Spans[From].Offset + Spans[From].Length())
             return From;
         ++From;
     }
@@ -175,9 +189,11 @@ std::string RawTextBuffer::ToBytes() const {
     const std::string_view Break = LfBreaks ? "\n" : "\r\n";
     std::size_t Size = 0;
     for (const Span& S : Spans)
-        Size += S.Length + Break.size();
+        Size += S.Length() + Break.size();
     if (!EndsWithBreak && !Spans.empty())
         Size -= Break.size();
+    // What is written is loaded again in place of what was read.
+    CheckTextSize(Size);
     // Sized once and filled by copies. Lines that follow each other in the loaded text with a break of
     // the written kind between them are copied together, break and all.
     std::string Bytes(Size, '\0');
@@ -188,12 +204,12 @@ std::string RawTextBuffer::ToBytes() const {
             Out += Break.size();
         }
         const Span& First = Spans[I];
-        std::size_t Length = First.Length;
-        for (++I; !First.Owned && I < Spans.size() && !Spans[I].Owned &&
+        std::size_t Length = First.Length();
+        for (++I; !First.Owned() && I < Spans.size() && !Spans[I].Owned() &&
                   Spans[I].Offset == First.Offset + Length + Break.size();
              ++I)
-            Length += Break.size() + Spans[I].Length;
-        const char* From = First.Owned ? Replaced[First.Offset].data() : Text.data() + First.Offset;
+            Length += Break.size() + Spans[I].Length();
+        const char* From = First.Owned() ? Replaced[First.Offset].data() : Text.data() + First.Offset;
         std::memcpy(Out, From, Length);
         Out += Length;
     }
@@ -204,10 +220,10 @@ std::string RawTextBuffer::ToBytes() const {
 
 void RawTextBuffer::TakeWritten(std::string Bytes) {
     const std::size_t Break = LfBreaks ? 1 : 2;
-    std::uint64_t Offset = 0;
+    std::uint32_t Offset = 0;
     for (Span& S : Spans) {
-        S = {Offset, S.Length, 0};
-        Offset += S.Length + Break;
+        S = {Offset, S.Length()};
+        Offset += static_cast<std::uint32_t>(S.Length() + Break);
     }
     Replaced.clear();
     Text = std::move(Bytes);

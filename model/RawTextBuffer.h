@@ -22,8 +22,8 @@ public:
     std::size_t LineCount() const { return Spans.size(); }
     std::string_view Line(std::size_t Index) const {
         const Span& S = Spans.at(Index);
-        return S.Owned ? std::string_view(Replaced[S.Offset])
-                       : std::string_view(Text.data() + S.Offset, S.Length);
+        return S.Owned() ? std::string_view(Replaced[S.Offset])
+                         : std::string_view(Text.data() + S.Offset, S.Length());
     }
     void SetLine(std::size_t Index, std::string Replacement);
     // The first line from From on that holds Part (never an empty one); LineCount() when none does. While
@@ -39,10 +39,15 @@ public:
     bool LfBreaks = false;
 
 private:
+    // Eight bytes a line, as a large file has many: the text is refused over 4 GB, a line over 2 GB. The
+    // flag shares a whole word with the length rather than being a bit-field, so that a span is written
+    // without reading its fresh page first.
     struct Span {
-        std::uint64_t Offset; // into Text, or into Replaced when Owned
-        std::uint32_t Length;
-        std::uint32_t Owned;
+        static constexpr std::uint32_t OwnedBit = 0x80000000u;
+        std::uint32_t Offset; // into Text, or into Replaced when Owned
+        std::uint32_t LengthAndOwned;
+        std::uint32_t Length() const { return LengthAndOwned & ~OwnedBit; }
+        bool Owned() const { return (LengthAndOwned & OwnedBit) != 0; }
     };
     void AddSpan(std::size_t Offset, std::size_t Length);
 
