@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace files {
@@ -37,7 +38,26 @@ RegularFile::~RegularFile() {
     ::close(static_cast<int>(Native));
 }
 
+namespace {
+
+// A fresh buffer costs a page fault for each page as it is first written, more than reading a large file
+// does: its whole pages are made present in one call instead. Where the system cannot, they fault in as
+// before. (Huge pages would cost less still, but getting one may wait for memory to be compacted.)
+void MakePresent(char* From, std::size_t Size) {
+    const auto Page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto Begin = reinterpret_cast<std::uintptr_t>(From);
+    const std::uintptr_t Start = (Begin + Page - 1) & ~(Page - 1), End = (Begin + Size) & ~(Page - 1);
+    if (End > Start)
+        ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_POPULATE_WRITE);
+}
+
+} // namespace
+
 bool RegularFile::ReadAll(std::string& Into) const {
+    // The byte over that files::ReadAll reads, and the string's own NUL.
+    const std::size_t Room = static_cast<std::size_t>(Bytes) + 2;
+    Into.reserve(Room - 1);
+    MakePresent(Into.data(), Room);
     return files::ReadAll(static_cast<int>(Native), Into, static_cast<off_t>(Bytes));
 }
 
