@@ -66,13 +66,12 @@ void PrintRows(const CliRequest& Request, const LoadedFile& File, const std::vec
                 << '\n';
         return;
     }
-    const DefineLineIndex Lines(File.Document().Buffer());
     const std::vector<const Row*> Parents = File.Parents();
     Out << '[';
     const char* Separator = "\n";
     for (const Row* R : Picked) {
         const Row* Parent = Parents[static_cast<std::size_t>(R - File.Rows().data())];
-        const int Line = Lines.Find(R->Option.Name, R->Option.IsNested());
+        const int Line = File.Document().DefineLine(R->Option.Name, R->Option.IsNested());
         Out << Separator << "  {\"group\": " << JsonString(*R->Group)
             << ", \"name\": " << JsonString(R->Option.Name)
             << ", \"nested\": " << (R->Option.IsNested() ? "true" : "false")

@@ -28,6 +28,8 @@ public:
     const RawTextBuffer& Buffer() const { return Text; }
 
     bool IsOptionEnabled(std::string_view Name, bool Nested) const;
+    // The option's own define line, -1 when it has none.
+    int DefineLine(std::string_view Name, bool Nested) const { return Defines.Find(Name, Nested); }
     void GetOptionDescription(std::string_view Name, std::vector<std::string>& Lines, bool Nested) const;
     void GetGroupOptions(std::string_view GroupName, TOptionList& Options) const;
     // The registered groups in registration order, one per page.
