@@ -99,32 +99,35 @@ public:
     // Files written, no window yet.
     WindowOnFile(const std::string& OptionsFile, const std::string& Settings) {
         char Pattern[] = "/tmp/corvala-bench-XXXXXX";
-        FFolder = ::mkdtemp(Pattern);
-        ::setenv("XDG_CONFIG_HOME", (FFolder / "config").c_str(), 1);
-        FPath = (FFolder / "CorvalaOptions.inc").string();
-        std::ofstream(FPath, std::ios::binary) << OptionsFile;
-        std::filesystem::create_directories(FFolder / "config/Tarnwick/CorvalaGui");
-        std::ofstream(FFolder / "config/Tarnwick/CorvalaGui/options.ini")
-            << Settings << "[General]\npath=" << FPath << "\n";
-        SetAppDialogs(&FDialogs);
+        Folder = ::mkdtemp(Pattern);
+        ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+        OptionsPath = (Folder / "CorvalaOptions.inc").string();
+        std::ofstream(OptionsPath, std::ios::binary) << OptionsFile;
+        std::filesystem::create_directories(Folder / "config/Tarnwick/CorvalaGui");
+        std::ofstream(Folder / "config/Tarnwick/CorvalaGui/options.ini")
+            << Settings << "[General]\npath=" << OptionsPath << "\n";
+        SetAppDialogs(&Dialogs);
     }
+    // The window reads its file once it has painted itself: what is measured starts from there.
     void Open() {
         Window = std::make_unique<TfrmMain>();
         Window->show();
         QApplication::processEvents();
+        while (Window->IsStarting())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     ~WindowOnFile() {
         Window.reset();
         SetAppDialogs(nullptr);
-        std::filesystem::remove_all(FFolder);
+        std::filesystem::remove_all(Folder);
     }
 
     std::unique_ptr<TfrmMain> Window;
 
 private:
-    QuietDialogs FDialogs;
-    std::filesystem::path FFolder;
-    std::string FPath;
+    QuietDialogs Dialogs;
+    std::filesystem::path Folder;
+    std::string OptionsPath;
 };
 
 void BM_Reload(benchmark::State& State) {
@@ -148,16 +151,16 @@ class CliOnFile {
 public:
     explicit CliOnFile(int Scale) {
         char Pattern[] = "/tmp/corvala-bench-XXXXXX";
-        FFolder = ::mkdtemp(Pattern);
-        ::setenv("XDG_CONFIG_HOME", (FFolder / "config").c_str(), 1);
-        Path = (FFolder / "CorvalaOptions.inc").string();
+        Folder = ::mkdtemp(Pattern);
+        ::setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+        Path = (Folder / "CorvalaOptions.inc").string();
         std::ofstream(Path, std::ios::binary) << GeneratedFile(Scale);
         TOptionsManager Manager;
         WalkOptionGroups(RawTextBuffer::FromBytes(GeneratedFile(Scale)), DefaultGroupNames(),
                          DefaultGroupDelimiter, Manager);
         FirstOption = Manager.Groups().front()->Options().front().Name;
     }
-    ~CliOnFile() { std::filesystem::remove_all(FFolder); }
+    ~CliOnFile() { std::filesystem::remove_all(Folder); }
 
     bool Run(const std::vector<std::string>& Args) {
         std::ostringstream Out, Err;
@@ -170,7 +173,7 @@ public:
     std::string FirstOption;
 
 private:
-    std::filesystem::path FFolder;
+    std::filesystem::path Folder;
 };
 
 void BM_CliList(benchmark::State& State) {
