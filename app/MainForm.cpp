@@ -26,6 +26,8 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <optional>
 
@@ -222,6 +224,14 @@ void TfrmMain::FitListedCaptions() {
             Names.push_back(RegisteredGroupName(Listed));
     } catch (const std::exception&) {
         return; // the load tells what is wrong with the settings file
+    }
+    // Each tab is at least its padding wide, and past the screen's width more tabs change nothing: thousands
+    // of groups need not all be made twice.
+    const int Padding = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, PageControl1);
+    if (Padding > 0) {
+        const auto Enough = static_cast<std::size_t>(screen()->virtualSize().width() / Padding) + 2;
+        if (Names.size() > Enough)
+            Names.resize(Enough);
     }
     SettingPage = true;
     Pages->Add(Names);

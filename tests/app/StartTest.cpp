@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <functional>
 
@@ -146,6 +147,29 @@ TEST_F(Start, AFileThatCannotBeReadLeavesTheHintAndTheKeysOnLoad) {
     EXPECT_TRUE(Window->Inside().EmptyHint->isVisible());
     EXPECT_EQ(Window->Inside().EmptyHint->text(), "Load an options file to begin");
     EXPECT_EQ(Window->focusWidget(), Window->Inside().Load);
+}
+
+// With thousands of listed groups the window is made as wide as the screen allows before the paint, as wide
+// as it stays once every page is there, though not every tab was measured for it.
+TEST_F(Start, ThousandsOfListedGroupsWidenTheWindowOnceBeforeThePaint) {
+    std::string Settings = "[General]\npath=" + (Dir / "many.inc") + "\n[OptionName]\n";
+    std::string Options;
+    for (int G = 0; G < 3000; ++G) {
+        const std::string Name = "G" + std::to_string(G) + " Options";
+        Settings += Name + "=\n";
+        Options += "{---" + Name + "---}\r\n{About it.}\r\n{$define Option" + std::to_string(G) + "}\r\n";
+    }
+    WriteAll(Dir / "many.inc", Options + "{---Option Grouping---}\r\n");
+    std::filesystem::create_directories(SettingsFolder());
+    WriteAll(SettingsFile(), Settings + "[Delimiter]\nText=---Option Grouping---\n");
+    Window = std::make_unique<TfrmMain>();
+    PaintWatch Watch(*Window, Dialogs, [] {});
+    Window->show();
+    WaitForStart(*Window);
+    ASSERT_TRUE(Watch.Seen.Painted);
+    EXPECT_EQ(TabCaptions().size(), 3000u);
+    EXPECT_EQ(Window->width(), Watch.Seen.Width) << "the window grew once the pages came";
+    EXPECT_EQ(Window->frameGeometry().width(), Window->screen()->availableGeometry().width());
 }
 
 } // namespace
