@@ -60,6 +60,14 @@ protected:
         return QAccessible::queryAccessibleInterface(Page(1).Inside().List);
     }
     QAccessibleInterface* Row(int Index) const { return List()->child(Index); }
+    // The rows whose description was told changed, in the order heard.
+    std::vector<QAccessibleInterface*> DescriptionChanges() const {
+        std::vector<QAccessibleInterface*> Targets;
+        for (const Recorded& R : Log)
+            if (R.Type == QAccessible::DescriptionChanged)
+                Targets.push_back(R.Target);
+        return Targets;
+    }
     std::vector<QAccessibleInterface*> CheckedChanges() const {
         std::vector<QAccessibleInterface*> Targets;
         for (const Recorded& R : Log)
@@ -256,13 +264,6 @@ TEST_F(Accessibility, TheDifferenceFromTheDefaultCopyIsInTheRowsDescription) {
     ASSERT_EQ(Row(1)->text(QAccessible::Name), "RoundToSixteen");
     EXPECT_EQ(Row(1)->text(QAccessible::Description), "Default copy: on");
     EXPECT_EQ(Row(0)->text(QAccessible::Description), "");
-    const auto DescriptionChanges = [this] {
-        std::vector<QAccessibleInterface*> Targets;
-        for (const Recorded& R : Log)
-            if (R.Type == QAccessible::DescriptionChanged)
-                Targets.push_back(R.Target);
-        return Targets;
-    };
     for (const int Index : {1, 0}) {
         SelectRow(Page(1).Inside().List, Index);
         Log.clear();
@@ -280,13 +281,6 @@ TEST_F(Accessibility, AReaderThatStartsAgainHearsOnlyTheDescriptionsThatChangeAf
     ASSERT_EQ(Row(1)->text(QAccessible::Description), "not saved");
     QAccessible::setActive(false);
     QAccessible::setActive(true);
-    const auto DescriptionChanges = [this] {
-        std::vector<QAccessibleInterface*> Targets;
-        for (const Recorded& R : Log)
-            if (R.Type == QAccessible::DescriptionChanged)
-                Targets.push_back(R.Target);
-        return Targets;
-    };
     // A default copy that holds every row as it is now changes no description.
     std::vector<std::optional<bool>> AsNow;
     for (int I = 0; I < Page(1).RowCount(); ++I)
