@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 TfrmMain::TfrmMain(QWidget* Parent, std::optional<std::string> StartFile)
@@ -51,29 +52,23 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::ConnectControls() {
     // Until the start's file is read, a command would act on half a window.
-    const auto Run = [this](QAction* Action, void (TfrmMain::*Handler)()) {
-        connect(Action, &QAction::triggered, this, [this, Handler] {
+    const auto Run = [this](QAction* Action, std::function<void()> Command) {
+        connect(Action, &QAction::triggered, this, [this, Command = std::move(Command)] {
             if (!StartPending)
-                Guarded(this, [&] { (this->*Handler)(); });
+                Guarded(this, Command);
         });
     };
-    Run(Actions.aLoad, &TfrmMain::aLoadExecute);
-    Run(Actions.aSave, &TfrmMain::aSaveExecute);
-    Run(Actions.aRestore, &TfrmMain::aRestoreExecute);
-    Run(Actions.HelpAction, &TfrmMain::bHelpClick);
-    Run(Actions.ReloadAction, &TfrmMain::ReloadFromDisk);
-    Run(Actions.FindNextAction, &TfrmMain::FindNext);
-    Run(Actions.FindPreviousAction, &TfrmMain::FindPrevious);
-    Run(Actions.UndoAction, &TfrmMain::UndoStep);
-    Run(Actions.RedoAction, &TfrmMain::RedoStep);
-    connect(Actions.FindAction, &QAction::triggered, this, [this] {
-        if (!StartPending)
-            Find->Bar()->Open();
-    });
-    connect(Actions.ChangesAction, &QAction::triggered, this, [this] {
-        if (!StartPending)
-            Guarded(this, [this] { ChangesList()->Open(); });
-    });
+    Run(Actions.aLoad, std::bind_front(&TfrmMain::aLoadExecute, this));
+    Run(Actions.aSave, std::bind_front(&TfrmMain::aSaveExecute, this));
+    Run(Actions.aRestore, std::bind_front(&TfrmMain::aRestoreExecute, this));
+    Run(Actions.HelpAction, std::bind_front(&TfrmMain::bHelpClick, this));
+    Run(Actions.ReloadAction, std::bind_front(&TfrmMain::ReloadFromDisk, this));
+    Run(Actions.FindNextAction, std::bind_front(&TfrmMain::FindNext, this));
+    Run(Actions.FindPreviousAction, std::bind_front(&TfrmMain::FindPrevious, this));
+    Run(Actions.UndoAction, std::bind_front(&TfrmMain::UndoStep, this));
+    Run(Actions.RedoAction, std::bind_front(&TfrmMain::RedoStep, this));
+    Run(Actions.FindAction, [this] { Find->Bar()->Open(); });
+    Run(Actions.ChangesAction, [this] { ChangesList()->Open(); });
     connect(bCancel, &QPushButton::clicked, this, [this] { Guarded(this, [this] { bCancelClick(); }); });
 
     Pages = new OptionPages(PageControl1, this);
