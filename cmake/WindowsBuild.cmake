@@ -61,24 +61,27 @@ endfunction()
 
 # The folder a Windows machine runs the programs from: what the install puts together, made by the build.
 set(DeployFolder ${CMAKE_BINARY_DIR}/deploy)
-install(FILES ${CORVALA_RUNTIME_DLLS} ${CORVALA_WINDOWS_QT}/bin/Qt6Core.dll DESTINATION . COMPONENT cli)
-install(FILES ${CORVALA_WINDOWS_QT}/bin/Qt6Gui.dll ${CORVALA_WINDOWS_QT}/bin/Qt6Widgets.dll DESTINATION .)
-install(FILES ${CORVALA_WINDOWS_QT}/plugins/platforms/qwindows.dll DESTINATION platforms)
-install(FILES ${CORVALA_WINDOWS_QT}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 # The DLLs come with their symbols (the C++ runtime alone is 23 MB); a stripped install, as the deploy folder
 # and the packages are, strips them as it strips the programs.
-function(corvala_strip_installed Component)
-    set(Dlls ${ARGN})
+function(corvala_install_dlls Component Destination)
+    install(FILES ${ARGN} DESTINATION ${Destination} COMPONENT ${Component})
+    set(Installed)
+    foreach(Dll ${ARGN})
+        get_filename_component(Name ${Dll} NAME)
+        list(APPEND Installed ${Destination}/${Name})
+    endforeach()
     install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-        foreach(Dll ${Dlls})
+        foreach(Dll ${Installed})
             execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${Dll}\"
                             COMMAND_ERROR_IS_FATAL ANY)
         endforeach()
     endif()" COMPONENT ${Component})
 endfunction()
-corvala_strip_installed(cli libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll Qt6Core.dll)
-corvala_strip_installed(editor Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll)
+corvala_install_dlls(cli . ${CORVALA_RUNTIME_DLLS} ${CORVALA_WINDOWS_QT}/bin/Qt6Core.dll)
+corvala_install_dlls(editor . ${CORVALA_WINDOWS_QT}/bin/Qt6Gui.dll ${CORVALA_WINDOWS_QT}/bin/Qt6Widgets.dll)
+corvala_install_dlls(editor platforms ${CORVALA_WINDOWS_QT}/plugins/platforms/qwindows.dll)
+corvala_install_dlls(editor styles ${CORVALA_WINDOWS_QT}/plugins/styles/qwindowsvistastyle.dll)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 function(corvala_windows_deploy)
     add_custom_target(windows_deploy ALL
         COMMAND ${CMAKE_COMMAND} -E rm -rf ${DeployFolder}
