@@ -4,7 +4,7 @@
 #include "model/Exception.h"
 #include "model/GroupScan.h"
 #include "model/TextMatch.h"
-#include "platform/DisplayText.h"
+#include "platform/DisplayUtf8.h"
 #include "platform/FileIo.h"
 
 #include <ostream>
@@ -101,7 +101,7 @@ const Row* LoadedFile::Find(const std::string& Name) const {
             return &R;
     // The JSON shows a name that is not UTF-8 decoded as Latin-1; that text names it too.
     for (const Row& R : PageRows)
-        if (DisplayText(R.Option.Name).toUtf8().toStdString() == Name)
+        if (DisplayUtf8(R.Option.Name) == Name)
             return &R;
     return nullptr;
 }

@@ -1,8 +1,7 @@
 #include "cli/CliText.h"
 
-#include "platform/DisplayText.h"
+#include "platform/DisplayUtf8.h"
 
-#include <QString>
 #include <algorithm>
 #include <cstdio>
 
@@ -59,7 +58,7 @@ std::string ShellWord(const std::string& Text) {
 }
 
 std::string JsonString(const std::string& Bytes) {
-    const QByteArray Text = DisplayText(Bytes).toUtf8();
+    const std::string Text = DisplayUtf8(Bytes);
     std::string Json = "\"";
     for (const char C : Text) {
         const auto Code = static_cast<unsigned char>(C);
@@ -78,7 +77,7 @@ std::string JsonString(const std::string& Bytes) {
 std::string DiffShown(const std::string& Diff, bool Terminal) {
     if (!Terminal)
         return Diff;
-    const std::string Text = DisplayText(Diff).toUtf8().toStdString();
+    const std::string Text = DisplayUtf8(Diff);
     std::string Shown;
     for (std::size_t Start = 0; Start <= Text.size();) {
         const std::size_t End = std::min(Text.find("\r\n", Start), Text.size());

@@ -7,12 +7,11 @@
 #include "cli/UnifiedDiff.h"
 #include "model/CaughtError.h"
 #include "model/Exception.h"
-#include "platform/DisplayText.h"
+#include "platform/DisplayUtf8.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "session/OptionsSession.h"
 
-#include <QString>
 #include <algorithm>
 #include <iostream>
 #include <optional>
@@ -30,7 +29,7 @@ namespace {
 // them as the window shows them with no control character left, so that a tab in a name cannot break the
 // columns either.
 std::string Shown(const std::string& Bytes, bool Terminal) {
-    return Terminal ? Escaped(DisplayText(Bytes).toUtf8().toStdString(), "") : Bytes;
+    return Terminal ? Escaped(DisplayUtf8(Bytes), "") : Bytes;
 }
 
 void TellGroups(const CliRequest& Request, const LoadedFile& File, std::ostream& Err) {
@@ -129,12 +128,11 @@ int Describe(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bo
     if (!File.AllKnown(Request.Names, Err))
         return 1;
     // All of it, where the window would cut it.
-    const QString Shown = ShownDescription(
-        DescriptionLines(File.Document(), File.Find(Request.Names.front())->Option), std::string::npos);
-    if (Shown.isEmpty())
+    const std::string Decoded = DisplayUtf8(
+        DescriptionBytes(DescriptionLines(File.Document(), File.Find(Request.Names.front())->Option)));
+    if (Decoded.empty())
         return 0;
     // The line breaks are the tool's own: the comment's lines hold none.
-    const std::string Decoded = Shown.toUtf8().toStdString();
     Out << (Terminal ? Escaped(Decoded, "\n") : Decoded) << '\n';
     return 0;
 }
