@@ -21,9 +21,11 @@ namespace {
 class WindowPrompts : public FilePrompts {
 public:
     explicit WindowPrompts(QWidget* Window) : Parent(Window) {}
-    void Information(const QString& Text) override { AppDialogs().Information(Parent, Text); }
-    bool Question(const QString& Text, bool DefaultYes) override {
-        return AppDialogs().WarningYesNo(Parent, Text, DefaultYes);
+    void Information(const std::string& Text) override {
+        AppDialogs().Information(Parent, QString::fromStdString(Text));
+    }
+    bool Question(const std::string& Text, bool DefaultYes) override {
+        return AppDialogs().WarningYesNo(Parent, QString::fromStdString(Text), DefaultYes);
     }
 
 private:

@@ -4,17 +4,16 @@
 #include "cli/CliFile.h"
 #include "cli/CliText.h"
 
-#include <QString>
 #include <algorithm>
 #include <ostream>
 
-void TerminalPrompts::Information(const QString& Text) {
-    Say(Err, File) << TerminalText(Text.toStdString(), false) << '\n';
+void TerminalPrompts::Information(const std::string& Text) {
+    Say(Err, File) << TerminalText(Text, false) << '\n';
 }
 
-void TerminalPrompts::DefaultCopyMade(const QString& Made) {
-    Say(Err, File) << TerminalText(Made.toStdString(), false) << " To go back to it: " << CliProgram
-                   << " restore " << ShellWord(File) << '\n';
+void TerminalPrompts::DefaultCopyMade(const std::string& Made) {
+    Say(Err, File) << TerminalText(Made, false) << " To go back to it: " << CliProgram << " restore "
+                   << ShellWord(File) << '\n';
 }
 
 namespace {

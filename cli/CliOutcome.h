@@ -18,10 +18,10 @@ class TerminalPrompts : public FilePrompts {
 public:
     TerminalPrompts(std::ostream& Terminal, const std::string& Path, bool Given)
         : Err(Terminal), File(Path), Answer(Given) {}
-    void Information(const QString& Text) override;
+    void Information(const std::string& Text) override;
     // The tool's way back is its restore command, with the file's name as its own bytes for the shell.
-    void DefaultCopyMade(const QString& Made) override;
-    bool Question(const QString&, bool) override { return Answer; }
+    void DefaultCopyMade(const std::string& Made) override;
+    bool Question(const std::string&, bool) override { return Answer; }
 
 private:
     std::ostream& Err;

@@ -2,7 +2,7 @@
 
 #include "model/Exception.h"
 #include "model/OptionsDocument.h"
-#include "platform/DisplayText.h"
+#include "platform/DisplayUtf8.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "platform/SaveLock.h"
@@ -68,10 +68,10 @@ private:
 class HeldPrompts {
 public:
     HeldPrompts(FilePrompts& Prompts, SaveLock& Lock) : User(Prompts), FileLock(Lock) {}
-    void Information(const QString& Text) {
+    void Information(const std::string& Text) {
         Held.push_back([this, Text] { User.Information(Text); });
     }
-    void DefaultCopyMade(const QString& Made) {
+    void DefaultCopyMade(const std::string& Made) {
         Held.push_back([this, Made] { User.DefaultCopyMade(Made); });
     }
     SaveLock& Lock() { return FileLock; }
@@ -147,14 +147,14 @@ void MakeDefaultCopy(const CopyPaths& Copies, const std::string* OnDisk, HeldPro
         return;
     case FirstCopyStatus::Foreign:
         // Someone's file, perhaps another user's original: the save goes on and leaves it be.
-        Prompts.Information(QString::fromStdString("No default copy was made.\r\n" +
-                                                   ForeignCopyReason(Copies.DefaultCopy, Copies.Original)));
+        Prompts.Information(ValidUtf8("No default copy was made.\r\n" +
+                                      ForeignCopyReason(Copies.DefaultCopy, Copies.Original)));
         return;
     case FirstCopyStatus::Made:
         break;
     }
     Prompts.DefaultCopyMade("A copy of your original options file has been saved as \"" +
-                            DisplayPath(Copies.DefaultCopy) + "\".");
+                            ValidUtf8(Copies.DefaultCopy) + "\".");
 }
 
 void MakeBackupCopy(const CopyPaths& Copies, const std::string* OnDisk) {
@@ -185,7 +185,7 @@ void TellSaved(FilePrompts& Prompts, int OtherNames) {
         Text += ".\r\nIts other name (a hard link) keeps the old content";
     else if (OtherNames > 1)
         Text += ".\r\nIts " + std::to_string(OtherNames) + " other names (hard links) keep the old content";
-    Prompts.Information(QString::fromStdString(Text));
+    Prompts.Information(Text);
 }
 
 // ReadUnderLock: the document was loaded under Lock, so its text is what the file held then and needs no

@@ -6,7 +6,6 @@
 #include "session/FilePrompts.h"
 #include "session/OptionsSession.h"
 
-#include <QString>
 #include <algorithm>
 #include <deque>
 #include <fstream>
@@ -30,12 +29,12 @@ namespace {
 // runs while a prompt is open, with the prompt's position in the log.
 class FakePrompts : public FilePrompts {
 public:
-    void Information(const QString& Text) override {
-        Log.push_back("Information: " + Text.toStdString());
+    void Information(const std::string& Text) override {
+        Log.push_back("Information: " + Text);
         Shown();
     }
-    bool Question(const QString& Text, bool DefaultYes) override {
-        Log.push_back(std::string(DefaultYes ? "Question (Yes): " : "Question (No): ") + Text.toStdString());
+    bool Question(const std::string& Text, bool DefaultYes) override {
+        Log.push_back(std::string(DefaultYes ? "Question (Yes): " : "Question (No): ") + Text);
         Shown();
         if (Answers.empty())
             return false;

@@ -4,7 +4,6 @@
 #include "session/FilePrompts.h"
 #include "session/OptionsSession.h"
 
-#include <QString>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -46,9 +45,9 @@ std::string With(std::string Bytes, const std::string& From, const std::string& 
 // Says Yes or No to every question as told, and keeps what it was told.
 class ScriptedPrompts : public FilePrompts {
 public:
-    void Information(const QString& Said) override { Told.push_back(Said.toStdString()); }
-    bool Question(const QString& Asked, bool) override {
-        Told.push_back(Asked.toStdString());
+    void Information(const std::string& Said) override { Told.push_back(Said); }
+    bool Question(const std::string& Asked, bool) override {
+        Told.push_back(Asked);
         return Answer;
     }
     bool Answer = false;
