@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/WindowProcess.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -12,10 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Arguments(int argc, char* argv[]) {
-    return ProgramArguments(argc, argv);
-}
 
 // Help and version are answered on the terminal, also where no desktop is running.
 bool Answered(const CommandLine& Line, const char* Program) {
@@ -60,7 +57,7 @@ int Refused(const CommandLine& Line, const char* Program) {
 
 int main(int argc, char* argv[]) {
     const char* Program = argc > 0 ? argv[0] : "CorvalaOptions";
-    const std::vector<std::string> Given = Arguments(argc, argv);
+    const std::vector<std::string> Given = ProgramArguments(argc, argv);
     const CommandLine Early = ParseCommandLine(Given);
     if (Answered(Early, Program))
         return 0;
@@ -79,7 +76,7 @@ int main(int argc, char* argv[]) {
     Held = nullptr;
     SetApplicationIdentity();
     // The toolkit has taken its own options out of argv by now.
-    const CommandLine Line = ParseCommandLine(Arguments(argc, argv));
+    const CommandLine Line = ParseCommandLine(WindowArguments(argc, argv));
     if (Answered(Line, Program))
         return 0;
     if (Line.What == CommandLine::Action::Fail)

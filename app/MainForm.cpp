@@ -15,8 +15,8 @@
 #include "model/GroupScan.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
 #include "platform/Settings.h"
+#include "platform/WindowProcess.h"
 #include "session/OptionsSession.h"
 
 #include <QAction>

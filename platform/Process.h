@@ -4,20 +4,12 @@
 #include <system_error>
 #include <vector>
 
-// The program's arguments after its name, as UTF-8 on Windows and as the system's bytes elsewhere. Once
-// the application object exists, without the options it took for itself.
+// The program's arguments after its name, as UTF-8 on Windows and as the system's bytes elsewhere.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
-
-// The running executable's path.
-std::string ApplicationFilePath();
 
 // Link, as the kernel reports the running program, without the mark it adds once the file was replaced
 // on disk (an upgrade while the program runs): the help beside the new program is found by that name.
 std::string WithoutDeletedMark(std::string Link);
-
-// Ends the event loop cleanly on SIGTERM and SIGINT, as on a desktop logout, so that everything the
-// program holds is freed on the way out.
-void QuitOnTerminationSignals();
 
 // True when the program's standard output is a terminal, not a pipe or a file.
 bool StandardOutputIsTerminal();

@@ -19,10 +19,11 @@ control=$(dpkg-deb -f "$editor" Recommends)
 for needed in xchm xdg-utils qt6-wayland; do
     grep -qw "$needed" <<< "$control" || fail "the package does not recommend $needed: $control"
 done
-# A build machine installs the tool alone, with no desktop libraries; the editor brings it.
+# A build machine installs the tool alone, with the C++ runtime and no Qt or desktop library; the editor
+# brings it.
 depends=$(dpkg-deb -f "$tool" Depends)
-grep -qw libqt6core6 <<< "$depends" || fail "the tool's package does not depend on Qt Core: $depends"
-! grep -Eq 'libqt6(gui|widgets)|libgl|libx' <<< "$depends" || fail "the tool's package pulls in a desktop library: $depends"
+grep -qw libstdc++6 <<< "$depends" || fail "the tool's package does not depend on the C++ runtime: $depends"
+! grep -Eq 'libqt6|libgl|libx' <<< "$depends" || fail "the tool's package pulls in Qt or a desktop library: $depends"
 [ -z "$(dpkg-deb -f "$tool" Recommends)" ] || fail "the tool's package recommends the help viewer"
 version=$(dpkg-deb -f "$tool" Version)
 grep -qF "corvala-options-cli (= $version)" <<< "$(dpkg-deb -f "$editor" Depends)" ||
