@@ -77,8 +77,10 @@ function(corvala_install_dlls Component Destination)
         endforeach()
     endif()" COMPONENT ${Component})
 endfunction()
-corvala_install_dlls(cli . ${CORVALA_RUNTIME_DLLS} ${CORVALA_WINDOWS_QT}/bin/Qt6Core.dll)
-corvala_install_dlls(editor . ${CORVALA_WINDOWS_QT}/bin/Qt6Gui.dll ${CORVALA_WINDOWS_QT}/bin/Qt6Widgets.dll)
+# The tool needs the C++ runtime only; Qt is the editor's.
+corvala_install_dlls(cli . ${CORVALA_RUNTIME_DLLS})
+corvala_install_dlls(editor . ${CORVALA_WINDOWS_QT}/bin/Qt6Core.dll ${CORVALA_WINDOWS_QT}/bin/Qt6Gui.dll
+                     ${CORVALA_WINDOWS_QT}/bin/Qt6Widgets.dll)
 corvala_install_dlls(editor platforms ${CORVALA_WINDOWS_QT}/plugins/platforms/qwindows.dll)
 corvala_install_dlls(editor styles ${CORVALA_WINDOWS_QT}/plugins/styles/qwindowsvistastyle.dll)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
