@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,13 +57,11 @@ SpawnResult Spawn(const std::vector<std::string>& Argv, const std::vector<std::s
     if (Spawned != 0)
         return Result;
     int Status = 0;
-    rusage Usage{};
-    wait4(Child, &Status, 0, &Usage);
+    waitpid(Child, &Status, 0);
     if (!UntilShown) {
         End = std::chrono::steady_clock::now();
         Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
     }
-    Result.PeakKib = Usage.ru_maxrss;
     if (Ok)
         Result.Seconds = std::chrono::duration<double>(End - Start).count();
     return Result;

@@ -10,10 +10,10 @@ class State;
 }
 
 // A child process run for its time: the seconds from its start to its first line on standard output
-// (Shown) or to its exit, and its peak resident size.
+// (Shown) or to its exit. Not its memory: a child of the benchmark carries the benchmark's size as its peak
+// (bench/PeakOf.cpp measures that).
 struct SpawnResult {
     double Seconds = -1; // negative: it did not start, show or exit cleanly
-    long PeakKib = 0;
 };
 
 // Runs Argv with Environment added to this process's own ("NAME=value" each); standard output goes to a

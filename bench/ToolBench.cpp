@@ -87,6 +87,19 @@ void ToolGet(benchmark::State& State) {
         });
 }
 
+// The peak resident size of one set, in KiB, or a negative number when it failed. Started through PeakOf,
+// since a child of this process would carry this process's own size as its peak.
+long SetPeakKib(const Sample& S, bool Enable) {
+    const std::string Out = (Work / "peak").string();
+    const SpawnResult Run =
+        Spawn({PEAK_OF, Out, CORVALA_CLI, "set", S.Path, S.First + (Enable ? "=on" : "=off")},
+              ToolEnvironment(), false);
+    long Kib = -1;
+    if (std::ifstream In(Out); Run.Seconds < 0 || !(In >> Kib))
+        return -1;
+    return Kib;
+}
+
 // Bytes of peak memory that set adds per byte of file, from the typical size to 100 times that.
 void ToolSetMemory(benchmark::State& State) {
     const Sample &Small = SampleOf(1), &Large = SampleOf(100);
@@ -94,13 +107,12 @@ void ToolSetMemory(benchmark::State& State) {
     bool Enable = false;
     for (auto _ : State) {
         Enable = !Enable;
-        const SpawnResult A = Set(Small, Enable), B = Set(Large, Enable);
-        if (A.Seconds < 0 || B.Seconds < 0) {
+        const long A = SetPeakKib(Small, Enable), B = SetPeakKib(Large, Enable);
+        if (A < 0 || B < 0) {
             State.SkipWithError("set failed");
             return;
         }
-        PerByte.push_back(static_cast<double>(B.PeakKib - A.PeakKib) * 1024 /
-                          static_cast<double>(Large.Size - Small.Size));
+        PerByte.push_back(static_cast<double>(B - A) * 1024 / static_cast<double>(Large.Size - Small.Size));
     }
     State.counters["bytes_per_byte"] = Median(PerByte);
     Ratios["setmem"] = Median(PerByte);
