@@ -156,8 +156,10 @@ void TfrmMain::FormCreate() {
         FocusShownPage();
         return;
     }
-    // Neither a hint that there is no file nor a focused button that takes no command yet.
+    // Neither a hint that there is no file nor a focused button that takes no command yet; the pages
+    // stand below the tabs to come, so that nothing moves when they do.
     EmptyHint->hide();
+    PageControl1->setTabRowReserved(true);
     setFocus(Qt::OtherFocusReason);
     HoldThemeIcon();
 }
@@ -175,6 +177,7 @@ void TfrmMain::FinishStart() {
             FocusShownPage();
         }
     }
+    PageControl1->setTabRowReserved(false);
     StartPending = false;
     ReleaseThemeIcon();
     emit Started();

@@ -115,7 +115,9 @@ void PageTabRow::EnsureHints() const {
     Elide = static_cast<Qt::TextElideMode>(style()->styleHint(QStyle::SH_TabBar_ElideMode, &PlainTab, this));
     const int Space = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &PlainTab, this);
     const int Contents = std::max(MarkSize().height(), fontMetrics().height()) + Space;
-    TabHeight = style()->sizeFromContents(QStyle::CT_TabBarTab, &PlainTab, QSize(0, Contents), this).height();
+    ShownTabHeight =
+        style()->sizeFromContents(QStyle::CT_TabBarTab, &PlainTab, QSize(0, Contents), this).height();
+    TabHeight = ShownTabHeight;
     const std::size_t Count = static_cast<std::size_t>(Entries.Count());
     Hints.assign(Count, 0);
     MinWidths.assign(Count, 0);
@@ -202,6 +204,11 @@ QSize PageTabRow::sizeHint() const {
 QSize PageTabRow::minimumSizeHint() const {
     EnsureHints();
     return {0, TabHeight};
+}
+
+int PageTabRow::ShownHeight() const {
+    EnsureHints();
+    return ShownTabHeight;
 }
 
 QRect PageTabRow::TabRect(int Index) const {

@@ -35,6 +35,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The row's height once a tab shows, whether one does now or not.
+    int ShownHeight() const;
     // In this widget's coordinates; empty for a hidden tab.
     QRect TabRect(int Index) const;
     // Where the tabs can be seen: all of the row, or what the arrow buttons leave of it.
@@ -88,7 +90,8 @@ private:
     mutable std::vector<int> MinWidths;
     // Sums in 64 bits: with enough tabs of long captions they pass what an int holds.
     mutable long long TotalHint = 0;
-    mutable int TabHeight = 0;
+    mutable int TabHeight = 0; // nought while no tab shows
+    mutable int ShownTabHeight = 0;
     mutable QStyleOptionTab PlainTab; // the style's view of a plain tab, for measuring
     mutable int HSpace = 0;
     mutable int MarkRoom = 0;

@@ -12,7 +12,9 @@
 #include <QStylePainter>
 #include <QTabBar>
 #include <QTimer>
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 PageTabs::PageTabs(QWidget* Parent)
     : QWidget(Parent), Row(new PageTabRow(Tabs, this)), Stack(new QStackedWidget(this)), Blank(new QWidget) {
@@ -238,9 +240,19 @@ QStyleOptionTabWidgetFrame FrameOption(const QWidget* Widget, QSize TabBar, QRec
 
 } // namespace
 
+QSize PageTabs::RowRoom() const {
+    const QSize Hint = Row->sizeHint();
+    return RowReserved ? QSize(Hint.width(), std::max(Hint.height(), Row->ShownHeight())) : Hint;
+}
+
+void PageTabs::setTabRowReserved(bool Reserved) {
+    if (std::exchange(RowReserved, Reserved) != Reserved)
+        ArrangeChildren();
+}
+
 void PageTabs::ArrangeChildren() {
-    const QStyleOptionTabWidgetFrame Option = FrameOption(
-        this, Row->sizeHint(), Row->TabRect(Tabs.Current()).translated(Row->pos()), Row->geometry());
+    const QStyleOptionTabWidgetFrame Option =
+        FrameOption(this, RowRoom(), Row->TabRect(Tabs.Current()).translated(Row->pos()), Row->geometry());
     Row->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabBar, &Option, this));
     Panel = style()->subElementRect(QStyle::SE_TabWidgetTabPane, &Option, this);
     Stack->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabContents, &Option, this));
@@ -298,8 +310,8 @@ void PageTabs::resizeEvent(QResizeEvent* Event) {
 
 void PageTabs::paintEvent(QPaintEvent*) {
     QStylePainter Painter(this);
-    QStyleOptionTabWidgetFrame Option = FrameOption(
-        this, Row->sizeHint(), Row->TabRect(Tabs.Current()).translated(Row->pos()), Row->geometry());
+    QStyleOptionTabWidgetFrame Option =
+        FrameOption(this, RowRoom(), Row->TabRect(Tabs.Current()).translated(Row->pos()), Row->geometry());
     Option.rect = Panel;
     Painter.drawPrimitive(QStyle::PE_FrameTabWidget, Option);
 }

@@ -60,6 +60,9 @@ public:
     QWidget* tabRow() const;
     // The width at which every caption shows whole, with room for a mark beside each.
     int wholeCaptionsWidth() const;
+    // While set, the tab row's height stays free above the pages when no tab shows, for tabs about to
+    // come: the pages then stand where they will be once the tabs are there.
+    void setTabRowReserved(bool Reserved);
 
     // The marker beside a marked tab's caption.
     static constexpr const char* MarkText = TabList::MarkText;
@@ -79,12 +82,15 @@ private:
     void ArrangeChildren();
     void TabsChanged();
     void AnnounceCurrent();
+    // The room the row takes above the pages.
+    QSize RowRoom() const;
 
     TabList Tabs;
     std::vector<QPointer<QWidget>> TabPages; // each tab's page, in step with the tabs
     std::function<void(int)> MakePage;
     QRect Panel;
     bool Switching = false; // while the stack changes the page it shows
+    bool RowReserved = false;
     PageTabRow* Row;
     QStackedWidget* Stack;
     QWidget* Blank; // shown while the current tab has no page

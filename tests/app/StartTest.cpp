@@ -5,10 +5,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTimer>
 #include <functional>
 
 namespace {
+
+// Where the pages stand in the window: below the tab row, inside the frame.
+QRect PageArea(const TfrmMain& Window) {
+    const PageTabs* Tabs = Window.Inside().Pages;
+    const auto* Stack = Tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    return Stack ? QRect(Stack->mapTo(&Window, QPoint(0, 0)), Stack->size()) : QRect();
+}
 
 // What the window looked like at its first paint, and what came of commands given right after it, while
 // the file was still to be read.
@@ -19,6 +27,7 @@ struct FirstPaint {
     bool HintShown = true;
     QString Field;
     int Width = 0;
+    QRect Area;
     std::size_t Dialogs = 0;
     bool StillStartingForCommands = false;
 };
@@ -40,6 +49,7 @@ public:
                 In.EmptyHint->isVisible(),
                 In.FileField->text(),
                 Window.width(),
+                PageArea(Window),
                 Dialogs.Log.size(),
                 false};
         QTimer::singleShot(0, this, [this] {
@@ -110,6 +120,7 @@ TEST_F(Start, TheFrameIsPaintedBeforeTheFileIsReadAndTakesNoCommandMeanwhile) {
         EXPECT_FALSE(Window->IsStarting()) << C.Label;
         EXPECT_EQ(TabCaptions().size(), 5u) << C.Label;
         EXPECT_EQ(Window->width(), At.Width) << C.Label << ": the window grew once the pages came";
+        EXPECT_EQ(PageArea(*Window), At.Area) << C.Label << ": the pages moved when the tabs came";
         EXPECT_EQ(Window->focusWidget(), Page(1).Inside().List) << C.Label;
         if (C.Unreadable) {
             ASSERT_EQ(Dialogs.Kinds(), std::vector<std::string>{"ErrorBox"}) << C.Label;
@@ -130,8 +141,12 @@ TEST_F(Start, TheFrameIsPaintedBeforeTheFileIsReadAndTakesNoCommandMeanwhile) {
 }
 
 // The file read after the paint leaves no page: the hint that there is no file comes then, and the keys go
-// to Load.
+// to Load, over a page area as a window with no file to read has it.
 TEST_F(Start, AFileThatCannotBeReadLeavesTheHintAndTheKeysOnLoad) {
+    Open();
+    const QRect NoFileArea = PageArea(*Window);
+    ASSERT_FALSE(NoFileArea.isEmpty());
+    Window.reset();
     const std::string File = CopyFixture();
     StorePath(File);
     SetFileFaultHook(
@@ -147,6 +162,11 @@ TEST_F(Start, AFileThatCannotBeReadLeavesTheHintAndTheKeysOnLoad) {
     EXPECT_TRUE(Window->Inside().EmptyHint->isVisible());
     EXPECT_EQ(Window->Inside().EmptyHint->text(), "Load an options file to begin");
     EXPECT_EQ(Window->focusWidget(), Window->Inside().Load);
+    // Only its height is asked: the window was widened for the listed groups' tabs.
+    EXPECT_LT(NoFileArea.top(), Watch.Seen.Area.top())
+        << "no room was kept for the tabs while the file was read";
+    EXPECT_EQ(PageArea(*Window).top(), NoFileArea.top());
+    EXPECT_EQ(PageArea(*Window).bottom(), NoFileArea.bottom());
 }
 
 // With thousands of listed groups the window is made as wide as the screen allows before the paint, as wide
