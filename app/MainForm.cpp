@@ -215,7 +215,9 @@ void TfrmMain::FitTabCaptions() {
 }
 
 void TfrmMain::FitListedCaptions() {
-    // The file's groups are a part of the listed ones, so the window need not grow once they are read.
+    // The file's groups are a part of the listed ones, so the window need not grow once they are read. Nor
+    // does it narrow when they are fewer: a window that changes its size once on the screen moves the
+    // buttons under the user's pointer.
     std::vector<std::string> Names;
     try {
         for (const std::string& Listed : StoredGroupSettings().GroupList)

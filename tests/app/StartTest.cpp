@@ -192,4 +192,31 @@ TEST_F(Start, ThousandsOfListedGroupsWidenTheWindowOnceBeforeThePaint) {
     EXPECT_EQ(Window->frameGeometry().width(), Window->screen()->availableGeometry().width());
 }
 
+// A file with fewer groups than the settings list leaves the window as wide as it opened, though its own
+// tabs would fit a narrower one: a window that narrows by itself once it is on the screen moves the
+// buttons the user may be reaching for.
+TEST_F(Start, AFileWithFewerGroupsThanListedKeepsTheWidthTheWindowOpenedWith) {
+    const std::string File = Dir / "two.inc";
+    WriteAll(File, "{---Alpha Options---}\r\n{About it.}\r\n{$define OptionA}\r\n"
+                   "{---Beta Options---}\r\n{About it.}\r\n{$define OptionB}\r\n{---Option Grouping---}\r\n");
+    std::filesystem::create_directories(SettingsFolder());
+    WriteAll(SettingsFile(),
+             "[General]\npath=" + File +
+                 "\n[OptionName]\nAlpha Options=\nBeta Options=\n"
+                 "Listed Only, Not In The File Options=\nAlso Listed, Also Not In It Options=\n"
+                 "A Third Listed Group Not In It Options=\n"
+                 "[Delimiter]\nText=---Option Grouping---\n");
+    Window = std::make_unique<TfrmMain>();
+    const int Designed = Window->width();
+    PaintWatch Watch(*Window, Dialogs, [] {});
+    Window->show();
+    WaitForStart(*Window);
+    ASSERT_TRUE(Watch.Seen.Painted);
+    ASSERT_EQ(TabCaptions(), (std::vector<std::string>{"Alpha", "Beta"}));
+    const PageTabs& Tabs = *Window->Inside().Pages;
+    EXPECT_GT(Watch.Seen.Width, Designed) << "the listed groups' tabs asked for no more room";
+    EXPECT_LT(Tabs.wholeCaptionsWidth(), Tabs.width()) << "the file's own tabs need all the room";
+    EXPECT_EQ(Window->width(), Watch.Seen.Width) << "the window changed its width once the pages came";
+}
+
 } // namespace
