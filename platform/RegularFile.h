@@ -3,6 +3,7 @@
 #include "model/Exception.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,9 @@ public:
     std::optional<bool> ReadsAs(std::string_view Expected) const;
 
 private:
-    std::intptr_t Native;
+    // The open file, in the system's own owner of it.
+    struct Open;
+    std::unique_ptr<Open> Opened;
     std::uintmax_t Bytes = 0;
 };
 

@@ -28,15 +28,19 @@ int OpenRegularFile(const std::string& Path, bool FollowLink, struct stat& Info)
     return Fd.Release();
 }
 
+struct RegularFile::Open {
+    Open(const std::string& Path, bool FollowLink, struct stat& Info)
+        : Fd(OpenRegularFile(Path, FollowLink, Info)) {}
+    FileDescriptor Fd;
+};
+
 RegularFile::RegularFile(const std::string& Path, bool FollowLink) {
     struct stat Info {};
-    Native = OpenRegularFile(Path, FollowLink, Info);
+    Opened = std::make_unique<Open>(Path, FollowLink, Info);
     Bytes = static_cast<std::uintmax_t>(Info.st_size);
 }
 
-RegularFile::~RegularFile() {
-    ::close(static_cast<int>(Native));
-}
+RegularFile::~RegularFile() = default;
 
 namespace {
 
@@ -58,11 +62,11 @@ bool RegularFile::ReadAll(std::string& Into) const {
     const std::size_t Room = static_cast<std::size_t>(Bytes) + 2;
     Into.reserve(Room - 1);
     MakePresent(Into.data(), Room);
-    return files::ReadAll(static_cast<int>(Native), Into, static_cast<off_t>(Bytes));
+    return files::ReadAll(Opened->Fd.Get(), Into, static_cast<off_t>(Bytes));
 }
 
 std::optional<bool> RegularFile::ReadsAs(std::string_view Expected) const {
-    return files::ReadsAs(static_cast<int>(Native), Expected);
+    return files::ReadsAs(Opened->Fd.Get(), Expected);
 }
 
 } // namespace files

@@ -13,10 +13,6 @@ namespace {
 
 constexpr const char* NotRegular = "It is not a regular file but a pipe, socket or device";
 
-HANDLE AsHandle(std::intptr_t Value) {
-    return reinterpret_cast<HANDLE>(Value);
-}
-
 } // namespace
 
 HANDLE OpenRegularFile(const std::string& Path, bool FollowLink, BY_HANDLE_FILE_INFORMATION& Info) {
@@ -38,22 +34,26 @@ HANDLE OpenRegularFile(const std::string& Path, bool FollowLink, BY_HANDLE_FILE_
     return File.Release();
 }
 
+struct RegularFile::Open {
+    Open(const std::string& Path, bool FollowLink, BY_HANDLE_FILE_INFORMATION& Info)
+        : File(OpenRegularFile(Path, FollowLink, Info)) {}
+    Handle File;
+};
+
 RegularFile::RegularFile(const std::string& Path, bool FollowLink) {
     BY_HANDLE_FILE_INFORMATION Info{};
-    Native = reinterpret_cast<std::intptr_t>(OpenRegularFile(Path, FollowLink, Info));
+    Opened = std::make_unique<Open>(Path, FollowLink, Info);
     Bytes = SizeOf(Info);
 }
 
-RegularFile::~RegularFile() {
-    ::CloseHandle(AsHandle(Native));
-}
+RegularFile::~RegularFile() = default;
 
 bool RegularFile::ReadAll(std::string& Into) const {
-    return files::ReadAll(AsHandle(Native), Into, Bytes);
+    return files::ReadAll(Opened->File.Get(), Into, Bytes);
 }
 
 std::optional<bool> RegularFile::ReadsAs(std::string_view Expected) const {
-    return files::ReadsAs(AsHandle(Native), Expected);
+    return files::ReadsAs(Opened->File.Get(), Expected);
 }
 
 } // namespace files
