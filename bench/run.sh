@@ -2,8 +2,10 @@
 # Builds the normal preset, measures the memory the program adds for a 100x file over a 1x file, and runs
 # the benchmarks with repetitions, the command line tool against its floors and the start-up against the
 # plain dialog (bench/startup.sh); the last line printed is the ratios line of them all, from the medians.
+# The build runs JOBS jobs at once, else CMAKE_BUILD_PARALLEL_LEVEL, else half the cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(( ($(nproc) + 1) / 2 ))}}
 cmake --preset default > /dev/null
 cmake --build --preset default > /dev/null
 build=build/default

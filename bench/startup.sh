@@ -3,8 +3,10 @@
 # generated file of 1, 100 and 1000 times the typical size against a plain dialog with the same kinds of
 # widgets: wall time by turns (StartupBench), then instructions (bench/instructions.sh), on an X display
 # (a fresh Xvfb when DISPLAY is not set). The last line printed is the ratios line of both.
+# The build runs JOBS jobs at once, else CMAKE_BUILD_PARALLEL_LEVEL, else half the cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(( ($(nproc) + 1) / 2 ))}}
 cmake --preset default > /dev/null
 cmake --build --preset default > /dev/null
 build=build/default
