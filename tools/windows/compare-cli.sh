@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Runs the Linux tool and the Windows tool (under wine) through the same commands over copies of the test
 # fixture, as LF and as CR LF, and fails unless both print the same lines, end with the same status and
-# leave the same files, byte for byte. Usage: compare-cli.sh LINUX-TOOL WINDOWS-TOOL.EXE [WINEPREFIX]
+# leave the same files, byte for byte. The Windows tool runs as the tests do, through run-under-wine.sh.
+# Usage: compare-cli.sh LINUX-TOOL WINDOWS-TOOL.EXE [WINEPREFIX [FOLDERS]], FOLDERS being the DLL path that
+# run-under-wine.sh takes (by default the tool's own folder, which holds them in build/windows/deploy).
 set -uo pipefail
 Linux=$(realpath "$1")
 Windows=$(realpath "$2")
-WINEPREFIX=$(realpath "${3:-$(dirname "$Windows")/../wineprefix}")
-export WINEPREFIX WINEDEBUG=-all
+Prefix=$(realpath "${3:-$(dirname "$Windows")/../wineprefix}")
+DllFolders=${4:-$(dirname "$Windows")}
+Wine=$(cd "$(dirname "$0")" && pwd)/run-under-wine.sh
 Fixture=$(cd "$(dirname "$0")/../../tests/fixtures" && pwd)/SampleOptions.inc
 Work=$(mktemp -d)
 trap 'rm -rf "$Work"' EXIT
@@ -39,7 +42,7 @@ for Breaks in lf crlf; do
     for Step in "${Steps[@]}"; do
         read -r -a Words <<<"$Step"
         (cd "$Work/$Breaks/linux" && "$Linux" --no-settings "${Words[@]}" > ../linux.out 2>/dev/null; echo $? > ../linux.status)
-        (cd "$Work/$Breaks/windows" && /usr/lib/wine/wine64 "$Windows" --no-settings "${Words[@]}" > ../windows.out 2>/dev/null
+        (cd "$Work/$Breaks/windows" && bash "$Wine" "$Prefix" "$DllFolders" "$Windows" --no-settings "${Words[@]}" > ../windows.out 2>/dev/null
          echo $? > ../windows.status)
         Same=yes
         # The Windows tool's standard output is in text mode, its lines end in CR LF; the files are bytes.
