@@ -52,3 +52,7 @@ void OptionsDocument::Written(std::string Bytes) {
     // so the index stays as it is.
     Text.TakeWritten(std::move(Bytes));
 }
+
+void OptionsDocument::Written() {
+    Text.TakeWritten();
+}

@@ -41,8 +41,12 @@ public:
     // What the file held when it was last read or written.
     const std::string& LastKnownText() const { return Text.LoadedText(); }
     std::string BytesToWrite() const;
+    // The same bytes as the pieces they are joined from, which point into the document until it changes.
+    std::vector<std::string_view> PiecesToWrite() const { return Text.Pieces(); }
     // Bytes, from BytesToWrite, are now the file's content.
     void Written(std::string Bytes);
+    // What PiecesToWrite gave is now the file's content.
+    void Written();
 
 private:
     TOptionsManager& Registry;

@@ -134,6 +134,9 @@ RawTextBuffer RawTextBuffer::FromLines(const std::vector<std::string>& Lines, bo
 }
 
 void RawTextBuffer::SetLine(std::size_t Index, std::string Replacement) {
+    // Otherwise the join would hold this change, which is not written.
+    if (WrittenUnjoined)
+        JoinWritten();
     Span& S = Spans.at(Index);
     if (Replacement.size() > LongestLine)
         throw Exception("The options file holds a line too long to edit");
@@ -185,24 +188,25 @@ std::vector<std::string> RawTextBuffer::CopyLines() const {
     return Lines;
 }
 
-std::string RawTextBuffer::ToBytes() const {
-    const std::string_view Break = LfBreaks ? "\n" : "\r\n";
+std::size_t RawTextBuffer::WrittenSize() const {
+    const std::size_t Break = LfBreaks ? 1 : 2;
     std::size_t Size = 0;
     for (const Span& S : Spans)
-        Size += S.Length() + Break.size();
+        Size += S.Length() + Break;
     if (!EndsWithBreak && !Spans.empty())
-        Size -= Break.size();
+        Size -= Break;
     // What is written is loaded again in place of what was read.
     CheckTextSize(Size);
-    // Sized once and filled by copies. Lines that follow each other in the loaded text with a break of
-    // the written kind between them are copied together, break and all.
-    std::string Bytes(Size, '\0');
-    char* Out = Bytes.data();
+    return Size;
+}
+
+// Lines that follow each other in the loaded text with a break of the written kind between them are one
+// piece, break and all.
+template <class Put> void RawTextBuffer::EachPiece(Put&& Out) const {
+    const std::string_view Break = LfBreaks ? "\n" : "\r\n";
     for (std::size_t I = 0; I < Spans.size();) {
-        if (I > 0) {
-            std::memcpy(Out, Break.data(), Break.size());
-            Out += Break.size();
-        }
+        if (I > 0)
+            Out(Break);
         const Span& First = Spans[I];
         std::size_t Length = First.Length();
         for (++I; !First.Owned() && I < Spans.size() && !Spans[I].Owned() &&
@@ -210,15 +214,31 @@ std::string RawTextBuffer::ToBytes() const {
              ++I)
             Length += Break.size() + Spans[I].Length();
         const char* From = First.Owned() ? Replaced[First.Offset].data() : Text.data() + First.Offset;
-        std::memcpy(Out, From, Length);
-        Out += Length;
+        Out(std::string_view(From, Length));
     }
     if (EndsWithBreak && !Spans.empty())
-        std::memcpy(Out, Break.data(), Break.size());
+        Out(Break);
+}
+
+std::string RawTextBuffer::ToBytes() const {
+    // Sized once and filled by copies.
+    std::string Bytes(WrittenSize(), '\0');
+    char* To = Bytes.data();
+    EachPiece([&](std::string_view Piece) {
+        std::memcpy(To, Piece.data(), Piece.size());
+        To += Piece.size();
+    });
     return Bytes;
 }
 
-void RawTextBuffer::TakeWritten(std::string Bytes) {
+std::vector<std::string_view> RawTextBuffer::Pieces() const {
+    WrittenSize();
+    std::vector<std::string_view> Result;
+    EachPiece([&](std::string_view Piece) { Result.push_back(Piece); });
+    return Result;
+}
+
+void RawTextBuffer::Rebase(std::string Bytes) const {
     const std::size_t Break = LfBreaks ? 1 : 2;
     std::uint32_t Offset = 0;
     for (Span& S : Spans) {
@@ -227,4 +247,17 @@ void RawTextBuffer::TakeWritten(std::string Bytes) {
     }
     Replaced.clear();
     Text = std::move(Bytes);
+    WrittenUnjoined = false;
+}
+
+void RawTextBuffer::JoinWritten() const {
+    Rebase(ToBytes());
+}
+
+void RawTextBuffer::TakeWritten(std::string Bytes) {
+    Rebase(std::move(Bytes));
+}
+
+void RawTextBuffer::TakeWritten() {
+    WrittenUnjoined = true;
 }

@@ -14,10 +14,17 @@ public:
     static RawTextBuffer FromBytes(std::string Bytes);
     static RawTextBuffer FromLines(const std::vector<std::string>& Lines, bool EndsWithBreak = true);
     std::string ToBytes() const;
+    // What ToBytes gives, as the pieces it is joined from, in order: runs of the loaded text, replaced lines
+    // and breaks. They point into the buffer and hold until the next change.
+    std::vector<std::string_view> Pieces() const;
     // Bytes, which ToBytes gave, become the loaded text: the lines stay the lines they were and point into
     // it, with no storage of their own left. No line is read again, so nothing else that holds line
     // numbers needs to be built anew.
     void TakeWritten(std::string Bytes);
+    // The same for what Pieces gave, without the bytes: they are joined only when LoadedText is next asked
+    // for, or before a line is replaced, so that a text nobody reads again (the tool's, once saved) is
+    // never joined. Views of lines taken before that join no longer hold after it.
+    void TakeWritten();
 
     std::size_t LineCount() const { return Spans.size(); }
     std::string_view Line(std::size_t Index) const {
@@ -30,8 +37,12 @@ public:
     // no line is replaced the loaded text is searched whole, rather than line by line.
     std::size_t FirstLineWith(std::string_view Part, std::size_t From) const;
     std::vector<std::string> CopyLines() const;
-    // What FromBytes was given, whatever lines were replaced since.
-    const std::string& LoadedText() const { return Text; }
+    // What FromBytes was given, or what was written since, whatever lines were replaced since.
+    const std::string& LoadedText() const {
+        if (WrittenUnjoined)
+            JoinWritten();
+        return Text;
+    }
 
     bool EndsWithBreak = false;
     // Written breaks are LF rather than CR LF: a file that uses LF alone keeps it, anything else
@@ -50,8 +61,15 @@ private:
         bool Owned() const { return (LengthAndOwned & OwnedBit) != 0; }
     };
     void AddSpan(std::size_t Offset, std::size_t Length);
+    std::size_t WrittenSize() const;
+    // Hands Put each piece of the written text in order.
+    template <class Put> void EachPiece(Put&& Out) const;
+    // Joining the written text changes nothing the lines say, so a const reader may do it.
+    void JoinWritten() const;
+    void Rebase(std::string Bytes) const;
 
-    std::string Text;
-    std::vector<std::string> Replaced;
-    std::vector<Span> Spans;
+    mutable std::string Text;
+    mutable std::vector<std::string> Replaced;
+    mutable std::vector<Span> Spans;
+    mutable bool WrittenUnjoined = false; // the lines, joined, are what was written; Text is older
 };

@@ -37,6 +37,25 @@ TEST_P(RawTextBufferRoundTrip, SplitsAndJoins) {
     EXPECT_EQ(Taken.LoadedText(), Case.Written);
     EXPECT_EQ(Taken.CopyLines(), Case.Lines);
     EXPECT_EQ(Taken.ToBytes(), Case.Written);
+
+    // The pieces join to what ToBytes writes; taken back without the bytes, they are the loaded text when
+    // it is asked for, and a line rewritten first is no part of it.
+    RawTextBuffer Pieced = Buffer;
+    if (Pieced.LineCount() > 0)
+        Pieced.SetLine(0, std::string(Pieced.Line(0)));
+    std::string Joined;
+    for (const std::string_view Piece : Pieced.Pieces())
+        Joined += Piece;
+    EXPECT_EQ(Joined, Case.Written);
+    RawTextBuffer Asked = Pieced;
+    Asked.TakeWritten();
+    EXPECT_EQ(Asked.LoadedText(), Case.Written);
+    EXPECT_EQ(Asked.CopyLines(), Case.Lines);
+    Pieced.TakeWritten();
+    if (Pieced.LineCount() > 0)
+        Pieced.SetLine(0, "changed");
+    EXPECT_EQ(Pieced.LoadedText(), Case.Written);
+    EXPECT_EQ(Pieced.ToBytes().substr(0, 7), Case.Lines.empty() ? "" : "changed");
 }
 
 // Each rewritten line is written from its own text, whichever order the lines were rewritten in, with the
