@@ -11,17 +11,19 @@ namespace {
 constexpr std::string_view RecordStart = "in-place ";
 
 // FNV-1a: the record only has to tell two contents apart, and stay the same from one build to the next.
-std::uint64_t Fingerprint(const std::string& Bytes) {
+// Pieces hash as the bytes they join to.
+std::uint64_t Fingerprint(const ContentPieces& Bytes) {
     std::uint64_t Hash = 14695981039346656037ull;
-    for (const char C : Bytes)
-        Hash = (Hash ^ static_cast<unsigned char>(C)) * 1099511628211ull;
+    for (const std::string_view Piece : Bytes.Pieces())
+        for (const char C : Piece)
+            Hash = (Hash ^ static_cast<unsigned char>(C)) * 1099511628211ull;
     return Hash;
 }
 
-std::string Record(const std::string& Old, const std::string& New) {
+std::string Record(const std::string& Old, const ContentPieces& New) {
     char Text[128];
     std::snprintf(Text, sizeof Text, "in-place %zu %016" PRIx64 " %zu %016" PRIx64 "\n", Old.size(),
-                  Fingerprint(Old), New.size(), Fingerprint(New));
+                  Fingerprint(Old), New.Size(), Fingerprint(New));
     return Text;
 }
 
@@ -67,7 +69,7 @@ bool SaveLock::Ours() const {
     return Start && (Start->empty() || Start->starts_with(RecordStart));
 }
 
-bool SaveLock::Begin(const std::string& Old, const std::string& New) {
+bool SaveLock::Begin(const std::string& Old, const ContentPieces& New) {
     if (!Writable || !Ours()) {
         errno = OnFolder ? EROFS : EACCES;
         return false;

@@ -38,7 +38,7 @@ public:
     const std::string& LockPath() const { return HeldLockPath; }
     static std::string LockPathFor(const std::string& Path);
 
-    bool Begin(const std::string& Old, const std::string& New) override;
+    bool Begin(const std::string& Old, const ContentPieces& New) override;
     void End() override;
 
 private:

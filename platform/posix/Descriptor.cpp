@@ -1,6 +1,10 @@
 #include "platform/posix/Descriptor.h"
 
 #include "platform/FileFaults.h"
+#include "platform/FileReplace.h"
+
+#include <algorithm>
+#include <climits>
 
 #include <cerrno>
 #include <cstring>
@@ -38,6 +42,43 @@ bool WriteAll(int Fd, const char* Data, std::size_t Size) {
         Size -= static_cast<std::size_t>(Written);
     }
     return true;
+}
+
+bool WriteAll(int Fd, const ContentPieces& Content, GatherWrite Gather) {
+    std::span<const std::string_view> Rest = Content.Pieces();
+    std::size_t Begun = 0; // bytes of Rest.front() already written
+    iovec Batch[IOV_MAX];
+    while (true) {
+        while (!Rest.empty() && Begun == Rest.front().size()) {
+            Rest = Rest.subspan(1);
+            Begun = 0;
+        }
+        if (Rest.empty())
+            return true;
+        // Empty pieces take no place in it: a batch of them alone would look like a full disk.
+        int Count = 0;
+        std::size_t From = Begun;
+        for (auto Piece = Rest.begin(); Piece != Rest.end() && Count < IOV_MAX; ++Piece, From = 0)
+            if (Piece->size() > From)
+                Batch[Count++] = {const_cast<char*>(Piece->data() + From), Piece->size() - From};
+        const ssize_t Written = Gather(Fd, Batch, Count);
+        if (Written < 0 && errno == EINTR)
+            continue;
+        if (Written <= 0) {
+            if (Written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        for (auto Left = static_cast<std::size_t>(Written); Left > 0 && !Rest.empty();) {
+            const std::size_t Taken = std::min(Left, Rest.front().size() - Begun);
+            Begun += Taken;
+            Left -= Taken;
+            if (Begun == Rest.front().size()) {
+                Rest = Rest.subspan(1);
+                Begun = 0;
+            }
+        }
+    }
 }
 
 // Straight into the string, with one byte over so that its end is seen without another round; a file that

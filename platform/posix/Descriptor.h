@@ -5,7 +5,10 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <utility>
+
+class ContentPieces;
 
 namespace files {
 
@@ -28,6 +31,10 @@ int OpenForReading(const std::string& Path, int Extra = 0);
 
 // Every byte or false with errno; a write that makes no progress counts as a full disk.
 bool WriteAll(int Fd, const char* Data, std::size_t Size);
+// The same for pieces, gathered into as few writes as the system takes (Gather: writev, or a stand-in
+// that takes less, for tests); a write may end anywhere in a piece.
+using GatherWrite = ssize_t (*)(int Fd, const iovec* Pieces, int Count);
+bool WriteAll(int Fd, const ContentPieces& Content, GatherWrite Gather = ::writev);
 // The rest of Fd into Bytes, sized for SizeHint bytes.
 bool ReadAll(int Fd, std::string& Bytes, off_t SizeHint);
 // Whether Fd, from where it stands to its end, holds exactly Bytes: read in pieces and compared as they

@@ -17,15 +17,15 @@ using namespace files;
 namespace {
 
 // Writes Bytes from the start of Fd and cuts it there.
-bool PutBytes(int Fd, const std::string& Bytes) {
-    return ::lseek(Fd, 0, SEEK_SET) == 0 && WriteAll(Fd, Bytes.data(), Bytes.size()) &&
-           ::ftruncate(Fd, static_cast<off_t>(Bytes.size())) == 0;
+bool PutBytes(int Fd, const ContentPieces& Bytes) {
+    return ::lseek(Fd, 0, SEEK_SET) == 0 && WriteAll(Fd, Bytes) &&
+           ::ftruncate(Fd, static_cast<off_t>(Bytes.Size())) == 0;
 }
 
 // Keeps the inode and so every name and attribute it has. The backup is the safety net while the bytes
 // change, and the journal tells whoever comes next when they stopped half way; a failed write puts the old
 // bytes back.
-ReplaceResult WriteInPlace(const std::string& Target, const std::string& Bytes, const std::string* Expected,
+ReplaceResult WriteInPlace(const std::string& Target, const ContentPieces& Bytes, const std::string* Expected,
                            InPlaceJournal* Journal) {
     FileDescriptor Fd(::open(Target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat Info {};
@@ -39,8 +39,8 @@ ReplaceResult WriteInPlace(const std::string& Target, const std::string& Bytes, 
     if (Expected && Old != *Expected)
         return {ReplaceStatus::Changed, 0};
     // Room first: a full disk is then found before a byte has changed.
-    if (Bytes.size() > Old.size() &&
-        ::fallocate(Fd.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(Bytes.size())) != 0 &&
+    if (Bytes.Size() > Old.size() &&
+        ::fallocate(Fd.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(Bytes.Size())) != 0 &&
         (errno == ENOSPC || errno == EDQUOT))
         return {ReplaceStatus::WriteFailed, errno};
     // Its other names would see it change, and whoever saves through one of them would not see the record.
@@ -70,7 +70,7 @@ bool StillHolds(const std::string& Target, const std::string& Expected) {
            ReadsAs(Fd.Get(), Expected).value_or(false);
 }
 
-ReplaceResult Replace(const std::string& Path, const std::string& Bytes, unsigned NewFileMode,
+ReplaceResult Replace(const std::string& Path, const ContentPieces& Bytes, unsigned NewFileMode,
                       const std::string* Expected, InPlaceJournal* Journal) {
     const auto Failed = [](ReplaceStatus Status, int Error) { return ReplaceResult{Status, Error}; };
     if (Path.empty())
@@ -112,7 +112,7 @@ ReplaceResult Replace(const std::string& Path, const std::string& Bytes, unsigne
     // Last, so that the set-id bits a change of owner clears come back.
     if (::fchmod(Fd.Get(), Mode) != 0)
         return Discard(Failed(ReplaceStatus::CannotCreate, errno));
-    if (FaultAt(FileStep::Write, Target) || !WriteAll(Fd.Get(), Bytes.data(), Bytes.size()))
+    if (FaultAt(FileStep::Write, Target) || !WriteAll(Fd.Get(), Bytes))
         return Discard(Failed(ReplaceStatus::WriteFailed, errno));
     if (FaultAt(FileStep::Sync, Target) || ::fsync(Fd.Get()) != 0 || !Fd.Close())
         return Discard(Failed(ReplaceStatus::WriteFailed, errno));
@@ -128,12 +128,12 @@ ReplaceResult Replace(const std::string& Path, const std::string& Bytes, unsigne
 
 } // namespace
 
-ReplaceResult ReplaceFileContent(const std::string& Path, const std::string& Bytes, unsigned NewFileMode,
+ReplaceResult ReplaceFileContent(const std::string& Path, const ContentPieces& Bytes, unsigned NewFileMode,
                                  InPlaceJournal* Journal) {
     return Replace(Path, Bytes, NewFileMode, nullptr, Journal);
 }
 
-ReplaceResult ReplaceFileContentIf(const std::string& Path, const std::string& Bytes,
+ReplaceResult ReplaceFileContentIf(const std::string& Path, const ContentPieces& Bytes,
                                    const std::string& Expected, InPlaceJournal* Journal) {
     return Replace(Path, Bytes, 0666, &Expected, Journal);
 }

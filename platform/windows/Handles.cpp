@@ -1,6 +1,7 @@
 #include "platform/windows/Handles.h"
 
 #include "platform/FileLookup.h"
+#include "platform/FileReplace.h"
 #include "platform/PathParts.h"
 #include "platform/windows/Utf16.h"
 
@@ -145,6 +146,29 @@ bool WriteAll(HANDLE File, const char* Data, std::size_t Size) {
         Size -= Written;
     }
     return true;
+}
+
+bool WriteAll(HANDLE File, const ContentPieces& Content) {
+    // One call per piece would cost a call per line of a file whose breaks all change.
+    constexpr std::size_t Gathered = 64 * 1024;
+    std::string Batch;
+    const auto Flush = [&] {
+        const bool Done = WriteAll(File, Batch.data(), Batch.size());
+        Batch.clear();
+        return Done;
+    };
+    for (const std::string_view Piece : Content.Pieces()) {
+        if (Batch.size() + Piece.size() > Gathered && !Flush())
+            return false;
+        if (Piece.size() > Gathered) {
+            if (!WriteAll(File, Piece.data(), Piece.size()))
+                return false;
+            continue;
+        }
+        Batch.reserve(Gathered);
+        Batch += Piece;
+    }
+    return Flush();
 }
 
 bool ReadAll(HANDLE File, std::string& Bytes, unsigned long long SizeHint) {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <windows.h>
 
+class ContentPieces;
+
 // The file layer's own helpers on Windows. Paths are UTF-8 here and UTF-16 at every call.
 namespace files {
 
@@ -42,6 +44,8 @@ bool IsReparsePoint(const BY_HANDLE_FILE_INFORMATION& Info);
 unsigned long long SizeOf(const BY_HANDLE_FILE_INFORMATION& Info);
 
 bool WriteAll(HANDLE File, const char* Data, std::size_t Size);
+// The pieces one after the other: small ones are gathered into one write, large ones written as they are.
+bool WriteAll(HANDLE File, const ContentPieces& Content);
 bool ReadAll(HANDLE File, std::string& Bytes, unsigned long long SizeHint);
 std::optional<bool> ReadsAs(HANDLE File, std::string_view Bytes);
 

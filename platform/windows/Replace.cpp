@@ -53,7 +53,7 @@ bool PutInPlace(const std::string& Temp, const std::string& Target, bool Exists)
     return false;
 }
 
-ReplaceResult Replace(const std::string& Path, const std::string& Bytes, const std::string* Expected) {
+ReplaceResult Replace(const std::string& Path, const ContentPieces& Bytes, const std::string* Expected) {
     const auto Failed = [](ReplaceStatus Status, int Error) { return ReplaceResult{Status, Error}; };
     if (Path.empty())
         return Failed(ReplaceStatus::CannotCreate, ENOENT);
@@ -96,7 +96,7 @@ ReplaceResult Replace(const std::string& Path, const std::string& Bytes, const s
         ::DeleteFileW(ToUtf16(Temp).c_str());
         return Result;
     };
-    if (FaultAt(FileStep::Write, Target) || !WriteAll(File.Get(), Bytes.data(), Bytes.size()))
+    if (FaultAt(FileStep::Write, Target) || !WriteAll(File.Get(), Bytes))
         return Discard(Failed(ReplaceStatus::WriteFailed, errno));
     if (FaultAt(FileStep::Sync, Target))
         return Discard(Failed(ReplaceStatus::WriteFailed, errno));
@@ -117,12 +117,12 @@ ReplaceResult Replace(const std::string& Path, const std::string& Bytes, const s
 
 // Windows keeps a file's owner and access rules through ReplaceFileW, so nothing is ever written in place
 // and the journal is never needed; the mode is the folder's to give.
-ReplaceResult ReplaceFileContent(const std::string& Path, const std::string& Bytes, unsigned,
+ReplaceResult ReplaceFileContent(const std::string& Path, const ContentPieces& Bytes, unsigned,
                                  InPlaceJournal*) {
     return Replace(Path, Bytes, nullptr);
 }
 
-ReplaceResult ReplaceFileContentIf(const std::string& Path, const std::string& Bytes,
+ReplaceResult ReplaceFileContentIf(const std::string& Path, const ContentPieces& Bytes,
                                    const std::string& Expected, InPlaceJournal*) {
     return Replace(Path, Bytes, &Expected);
 }

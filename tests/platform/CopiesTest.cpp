@@ -429,8 +429,11 @@ TEST(FileLayerOwners, CopyOfAnotherOwnersFileOpensToNoOtherGroup) {
 
 // Records what the in-place write told it.
 struct JournalLog : InPlaceJournal {
-    bool Begin(const std::string& Old, const std::string& New) override {
-        Log += "begin " + Old + " -> " + New + "; ";
+    bool Begin(const std::string& Old, const ContentPieces& New) override {
+        Log += "begin " + Old + " -> ";
+        for (const std::string_view Piece : New.Pieces())
+            Log += Piece;
+        Log += "; ";
         return Accept;
     }
     void End() override { Log += "end"; }

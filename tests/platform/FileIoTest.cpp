@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include "platform/posix/Descriptor.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -131,6 +137,96 @@ TEST(FileIo, EveryFailingStepLeavesTheOldContentAndNoTemporaryFile) {
         EXPECT_EQ(ReadAll(Dir / "a.inc"), "old");
         EXPECT_EQ(EntryCount(Dir.Path()), 1u);
     }
+}
+
+#ifndef _WIN32
+// What a stand-in for writev took, at most Most bytes a call; every Interrupted-th call is interrupted
+// first, and once Room is used up nothing more is taken.
+struct CutWrites {
+    std::size_t Most = 0, Room = 0;
+    int Interrupted = 0, Calls = 0;
+    std::string Taken;
+};
+CutWrites Cut;
+
+ssize_t CutGather(int, const iovec* Pieces, int Count) {
+    if (Cut.Interrupted && ++Cut.Calls % Cut.Interrupted == 0) {
+        errno = EINTR;
+        return -1;
+    }
+    std::size_t Left = std::min(Cut.Most, Cut.Room - Cut.Taken.size());
+    const std::size_t Before = Cut.Taken.size();
+    for (int I = 0; I < Count && Left > 0; ++I) {
+        const std::size_t Take = std::min(Left, Pieces[I].iov_len);
+        Cut.Taken.append(static_cast<const char*>(Pieces[I].iov_base), Take);
+        Left -= Take;
+    }
+    return static_cast<ssize_t>(Cut.Taken.size() - Before);
+}
+#endif
+
+// A write may end anywhere in the pieces, in one of them or between two, and be interrupted: what goes
+// out is the pieces joined, once, whatever the cuts, or a failure when the disk fills up.
+TEST(FileIo, PiecesGoOutWholeHoweverTheWritesAreCut) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the gathered write is the POSIX one; Windows gathers into a buffer of its own";
+#else
+    std::vector<std::string> Owned = {"", "{$define A}", "\r\n", "", "", "{.$define Bb}", "\r\n", "tail"};
+    for (int I = 0; I < 3000; ++I) // more pieces than one call takes
+        Owned.push_back(I % 3 == 0 ? "" : std::to_string(I));
+    const std::vector<std::string_view> Views(Owned.begin(), Owned.end());
+    std::string Joined;
+    for (const std::string& Piece : Owned)
+        Joined += Piece;
+    const ContentPieces Content{std::span<const std::string_view>(Views)};
+    ASSERT_EQ(Content.Size(), Joined.size());
+    const struct {
+        std::size_t Most;
+        int Interrupted;
+        std::size_t Room;
+        bool Whole;
+    } Cases[] = {
+        {SIZE_MAX, 0, SIZE_MAX, true}, {1, 0, SIZE_MAX, true}, {5, 3, SIZE_MAX, true},
+        {4096, 2, SIZE_MAX, true},     {7, 0, 20, false},      {SIZE_MAX, 0, 0, false},
+    };
+    for (const auto& C : Cases) {
+        Cut = {C.Most, C.Room, C.Interrupted, 0, {}};
+        errno = 0;
+        EXPECT_EQ(files::WriteAll(-1, Content, CutGather), C.Whole) << C.Most << " " << C.Interrupted;
+        if (C.Whole) {
+            EXPECT_EQ(Cut.Taken, Joined) << C.Most << " " << C.Interrupted;
+        } else {
+            EXPECT_EQ(errno, ENOSPC);
+            EXPECT_EQ(Cut.Taken, Joined.substr(0, C.Room));
+        }
+    }
+#endif
+}
+
+// A file size limit cuts the write of the new content in the middle of its pieces: the save fails, the old
+// content stays and no temporary file is left.
+TEST(FileIo, AWriteCutShortInThePiecesLeavesTheOldContent) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file size limits are POSIX";
+#else
+    TempDir Dir;
+    WriteAll(Dir / "a.inc", "old");
+    const std::string Line(3000, 'x');
+    const std::vector<std::string_view> Views = {Line, "\r\n", Line, "\r\n", Line};
+    rlimit Was{};
+    ::getrlimit(RLIMIT_FSIZE, &Was);
+    const auto Signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit Limit = Was;
+    Limit.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Limit), 0);
+    const ReplaceResult Result = ReplaceFileContent(Dir / "a.inc", ContentPieces(std::span(Views)));
+    ::setrlimit(RLIMIT_FSIZE, &Was);
+    std::signal(SIGXFSZ, Signal);
+    EXPECT_EQ(Result.Status, ReplaceStatus::WriteFailed);
+    EXPECT_EQ(Result.Error, EFBIG);
+    EXPECT_EQ(ReadAll(Dir / "a.inc"), "old");
+    EXPECT_EQ(EntryCount(Dir.Path()), 1u);
+#endif
 }
 
 } // namespace
