@@ -167,14 +167,16 @@ void MakeBackupCopy(const CopyPaths& Copies, const std::string* OnDisk) {
 // False, with nothing written, when the file no longer holds Expected, which the backup holds.
 bool WriteFile(OptionsDocument& Document, const std::string& Path, const std::string& Expected,
                SaveLock& Lock, int& OtherNames) {
-    std::string Bytes = Document.BytesToWrite();
-    const ReplaceResult Written = ReplaceFileContentIf(Path, Bytes, Expected, &Lock);
+    // Written from the document's own text, so that the file is never held twice; it is joined again only
+    // if someone reads it afterwards.
+    const std::vector<std::string_view> Pieces = Document.PiecesToWrite();
+    const ReplaceResult Written = ReplaceFileContentIf(Path, ContentPieces(Pieces), Expected, &Lock);
     if (Written.Status == ReplaceStatus::Changed)
         return false;
     if (!Written)
         throw WriteFailure(Written, Path);
     OtherNames = Written.OtherNames;
-    Document.Written(std::move(Bytes));
+    Document.Written();
     return true;
 }
 
