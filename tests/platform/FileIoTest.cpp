@@ -203,6 +203,30 @@ TEST(FileIo, PiecesGoOutWholeHoweverTheWritesAreCut) {
 #endif
 }
 
+// Many small pieces, empty ones and pieces larger than any one write gathers, in every order: the file holds
+// them joined.
+TEST(FileIo, ReplaceWritesPiecesAsTheBytesTheyJoinTo) {
+    TempDir Dir;
+    const std::string Large(200 * 1024, 'L'), Medium(40 * 1024, 'M');
+    std::vector<std::string_view> Views;
+    const auto AddSmall = [&] {
+        for (int I = 0; I < 1500; ++I)
+            Views.push_back(I % 5 == 0 ? std::string_view() : I % 2 ? std::string_view("ab") : "\r\n");
+    };
+    AddSmall();
+    for (const std::string_view Piece :
+         {std::string_view(Large), std::string_view("x"), std::string_view(Medium), std::string_view(Medium),
+          std::string_view(Large)})
+        Views.push_back(Piece);
+    AddSmall();
+    std::string Joined;
+    for (const std::string_view Piece : Views)
+        Joined += Piece;
+    ASSERT_TRUE(ReplaceFileContent(Dir / "a.inc", ContentPieces(std::span(Views))));
+    EXPECT_EQ(ReadAll(Dir / "a.inc"), Joined);
+    EXPECT_EQ(EntryCount(Dir.Path()), 1u);
+}
+
 // A file size limit cuts the write of the new content in the middle of its pieces: the save fails, the old
 // content stays and no temporary file is left.
 TEST(FileIo, AWriteCutShortInThePiecesLeavesTheOldContent) {
