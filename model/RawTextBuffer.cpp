@@ -32,12 +32,8 @@ void RawTextBuffer::AddSpan(std::size_t Offset, std::size_t Length) {
 
 namespace {
 
-// How many lines Text has at most when its breaks are all of one kind, so that the lines are made room
-// for once: the number of CRs or of LFs, whichever is more, and one for a last line without a break.
-// Crs: how many CRs it holds.
-std::size_t LinesToExpect(const char* From, const char* End, std::size_t& Crs) {
-    std::size_t Lfs = 0;
-    Crs = 0;
+// How many CRs and LFs From to End holds.
+void CountBreaks(const char* From, const char* End, std::size_t& Crs, std::size_t& Lfs) {
 #if defined(__SSE2__)
     const __m128i Cr = _mm_set1_epi8('\r');
     const __m128i Lf = _mm_set1_epi8('\n');
@@ -60,26 +56,61 @@ std::size_t LinesToExpect(const char* From, const char* End, std::size_t& Crs) {
         Crs += *From == '\r';
         Lfs += *From == '\n';
     }
-    return std::max(Crs, Lfs) + 1;
+}
+
+// How many lines a text is given room for at first. A short one is counted: it has at most as many lines
+// as CRs or LFs, whichever are more, and one for a last line without a break. A long one is judged from
+// a few samples spread over it, with an eighth more, rather than counted in a pass of its own; a text
+// whose lines are shorter elsewhere gets more room as it goes.
+std::size_t LinesToExpect(const char* Text, std::size_t Size) {
+    constexpr std::size_t SampleSize = 4096, Samples = 8;
+    if (Size <= SampleSize * Samples) {
+        std::size_t Crs = 0, Lfs = 0;
+        CountBreaks(Text, Text + Size, Crs, Lfs);
+        return std::max(Crs, Lfs) + 1;
+    }
+    std::size_t Lines = 0;
+    for (std::size_t S = 0; S < Samples; ++S) {
+        const char* const From = Text + (Size - SampleSize) / (Samples - 1) * S;
+        std::size_t Crs = 0, Lfs = 0;
+        CountBreaks(From, From + SampleSize, Crs, Lfs);
+        Lines += std::max(Crs, Lfs);
+    }
+    const double PerByte = static_cast<double>(Lines) / static_cast<double>(SampleSize * Samples);
+    return static_cast<std::size_t>(PerByte * 1.125 * static_cast<double>(Size)) + 64;
 }
 
 } // namespace
 
-RawTextBuffer RawTextBuffer::FromBytes(std::string Bytes) {
-    CheckTextSize(Bytes.size());
-    RawTextBuffer Buffer;
-    Buffer.Text = std::move(Bytes);
-    const char* const Text = Buffer.Text.data();
-    const std::size_t Size = Buffer.Text.size();
-    std::vector<Span>& Spans = Buffer.Spans;
-    std::size_t Crs = 0;
-    Spans.reserve(LinesToExpect(Text, Text + Size, Crs));
-    // No line of a text that short can be too long.
-    const bool Checked = Size > LongestLine;
+// The spans are written through a pointer into room made beforehand: a push_back per line would read the
+// vector's end and capacity from memory at every line.
+template <bool Checked> void RawTextBuffer::SplitLines() {
+    const char* const Bytes = Text.data();
+    const std::size_t Size = Text.size();
+    Spans.resize(LinesToExpect(Bytes, Size));
+    Span* Out = Spans.data();
+    Span* Room = Out + Spans.size();
     std::size_t Start = 0;
+    bool AnyCr = false;
+    const auto Put = [&](std::size_t Length) {
+        if constexpr (Checked)
+            if (Length > LongestLine)
+                throw Exception("The options file holds a line too long to edit");
+        if (Out == Room) [[unlikely]] {
+            const std::size_t Done = static_cast<std::size_t>(Out - Spans.data());
+            Spans.resize(Done * 2);
+            Out = Spans.data() + Done;
+            Room = Spans.data() + Spans.size();
+        }
+        *Out++ = {static_cast<std::uint32_t>(Start), static_cast<std::uint32_t>(Length)};
+    };
+    // Every CR, and every LF that no CR comes right before, ends a line. Text[Size] is the string's NUL.
+    const auto End = [&](std::size_t At) {
+        Put(At - Start);
+        Start = At + 1 + static_cast<std::size_t>((Bytes[At] == '\r') & (Bytes[At + 1] == '\n'));
+    };
 #if defined(__SSE2__)
-    // Thirty-two bytes at a time, the last ones from a copy filled up with NULs: every CR, and every LF
-    // that no CR comes right before, ends a line.
+    // Thirty-two bytes at a time, the last ones from a copy filled up with NULs.
     const __m128i Cr = _mm_set1_epi8('\r');
     const __m128i Lf = _mm_set1_epi8('\n');
     const auto MaskOf = [](const char* Bytes16, __m128i Byte) {
@@ -87,39 +118,48 @@ RawTextBuffer RawTextBuffer::FromBytes(std::string Bytes) {
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Block, Byte)));
     };
     unsigned CrBefore = 0; // the bytes before ended with a CR
-    char Last[32];
-    for (std::size_t From = 0; From < Size; From += 32) {
-        const char* Bytes32 = Text + From;
-        if (Size - From < 32) {
-            std::memset(Last, 0, sizeof Last);
-            std::memcpy(Last, Bytes32, Size - From);
-            Bytes32 = Last;
-        }
+    unsigned CrsSeen = 0;
+    const auto Block = [&](const char* Bytes32, std::size_t From) {
         const unsigned CrMask = MaskOf(Bytes32, Cr) | MaskOf(Bytes32 + 16, Cr) << 16;
         const unsigned LfMask = MaskOf(Bytes32, Lf) | MaskOf(Bytes32 + 16, Lf) << 16;
-        unsigned Ends = CrMask | (LfMask & ~(CrMask << 1 | CrBefore));
+        CrsSeen |= CrMask;
+        for (unsigned Ends = CrMask | (LfMask & ~(CrMask << 1 | CrBefore)); Ends; Ends &= Ends - 1)
+            End(From + static_cast<std::size_t>(__builtin_ctz(Ends)));
         CrBefore = CrMask >> 31;
-        for (; Ends; Ends &= Ends - 1) {
-            const std::size_t At = From + static_cast<std::size_t>(__builtin_ctz(Ends));
-            if (Checked)
-                Buffer.AddSpan(Start, At - Start);
-            else
-                Spans.push_back({static_cast<std::uint32_t>(Start), static_cast<std::uint32_t>(At - Start)});
-            // Text[Size] is the string's NUL.
-            Start = At + 1 + static_cast<std::size_t>((Text[At] == '\r') & (Text[At + 1] == '\n'));
-        }
+    };
+    std::size_t From = 0;
+    for (; Size - From >= 32; From += 32)
+        Block(Bytes + From, From);
+    if (From < Size) {
+        char Last[32] = {};
+        std::memcpy(Last, Bytes + From, Size - From);
+        Block(Last, From);
     }
+    AnyCr = CrsSeen != 0;
 #else
     for (std::size_t At = 0; At < Size; ++At)
-        if (At >= Start && (Text[At] == '\r' || Text[At] == '\n')) {
-            Buffer.AddSpan(Start, At - Start);
-            Start = At + (Text[At] == '\r' && Text[At + 1] == '\n' ? 2 : 1);
+        if (At >= Start && (Bytes[At] == '\r' || Bytes[At] == '\n')) {
+            AnyCr |= Bytes[At] == '\r';
+            End(At);
         }
 #endif
+    const bool Broken = Start != 0 && Start == Size;
     if (Start < Size)
-        Buffer.AddSpan(Start, Size - Start);
-    Buffer.EndsWithBreak = Start != 0 && Start == Size;
-    Buffer.LfBreaks = Start != 0 && Crs == 0;
+        Put(Size - Start);
+    Spans.resize(static_cast<std::size_t>(Out - Spans.data()));
+    EndsWithBreak = Broken;
+    LfBreaks = Start != 0 && !AnyCr;
+}
+
+RawTextBuffer RawTextBuffer::FromBytes(std::string Bytes) {
+    CheckTextSize(Bytes.size());
+    RawTextBuffer Buffer;
+    Buffer.Text = std::move(Bytes);
+    // No line of a text that short can be too long.
+    if (Buffer.Text.size() > LongestLine)
+        Buffer.SplitLines<true>();
+    else
+        Buffer.SplitLines<false>();
     return Buffer;
 }
 

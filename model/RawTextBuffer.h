@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The loaded options file as lines of raw bytes. CR LF, a lone CR and a lone LF each end a line;
@@ -60,6 +62,16 @@ private:
         std::uint32_t Length() const { return LengthAndOwned & ~OwnedBit; }
         bool Owned() const { return (LengthAndOwned & OwnedBit) != 0; }
     };
+    // Makes room without writing it: the split fills it, and the room left over is never touched.
+    template <typename T> struct UnfilledRoom : std::allocator<T> {
+        template <typename U> struct rebind { using other = UnfilledRoom<U>; };
+        UnfilledRoom() = default;
+        template <typename U> UnfilledRoom(const UnfilledRoom<U>&) {}
+        template <typename U> void construct(U* At) { ::new (static_cast<void*>(At)) U; }
+        template <typename U, typename... Args> void construct(U* At, Args&&... Arguments) {
+            ::new (static_cast<void*>(At)) U(std::forward<Args>(Arguments)...);
+        }
+    };
     void AddSpan(std::size_t Offset, std::size_t Length);
     std::size_t WrittenSize() const;
     // Hands Put each piece of the written text in order.
@@ -67,9 +79,10 @@ private:
     // Joining the written text changes nothing the lines say, so a const reader may do it.
     void JoinWritten() const;
     void Rebase(std::string Bytes) const;
+    template <bool Checked> void SplitLines();
 
     mutable std::string Text;
     mutable std::vector<std::string> Replaced;
-    mutable std::vector<Span> Spans;
+    mutable std::vector<Span, UnfilledRoom<Span>> Spans;
     mutable bool WrittenUnjoined = false; // the lines, joined, are what was written; Text is older
 };

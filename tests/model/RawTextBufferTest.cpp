@@ -58,6 +58,39 @@ TEST_P(RawTextBufferRoundTrip, SplitsAndJoins) {
     EXPECT_EQ(Pieced.ToBytes().substr(0, 7), Case.Lines.empty() ? "" : "changed");
 }
 
+// A text longer than the few samples its room is judged from, whose lines are long where they are taken
+// and many and short between them, so that the room runs out and grows: every line is still split as a
+// plain reading splits it, with each kind of break and with none at the end.
+TEST(RawTextBuffer, LongTextWithLinesShorterThanItsSamplesSplitsWhole) {
+    for (const std::string Break : {"\n", "\r\n", "\r"})
+        for (const bool Final : {true, false}) {
+            std::string Bytes;
+            for (int Part = 0; Part < 64; ++Part) {
+                Bytes += std::string(4100, static_cast<char>('a' + Part % 26)) + Break;
+                for (int Empty = 0; Empty < (Part % 3) * 1500; ++Empty)
+                    Bytes += Break;
+                Bytes += "x" + Break;
+            }
+            Bytes += "end";
+            if (Final)
+                Bytes += Break;
+            std::vector<std::string> Lines(1);
+            for (std::size_t I = 0; I < Bytes.size(); ++I)
+                if (Bytes[I] == '\r' || Bytes[I] == '\n') {
+                    I += Bytes[I] == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n';
+                    Lines.emplace_back();
+                } else {
+                    Lines.back() += Bytes[I];
+                }
+            if (Final)
+                Lines.pop_back();
+            const RawTextBuffer Buffer = RawTextBuffer::FromBytes(Bytes);
+            ASSERT_EQ(Buffer.CopyLines(), Lines) << Break.size() << Final;
+            EXPECT_EQ(Buffer.EndsWithBreak, Final);
+            EXPECT_EQ(Buffer.LfBreaks, Break == "\n");
+        }
+}
+
 // Each rewritten line is written from its own text, whichever order the lines were rewritten in, with the
 // lines around it from the loaded text.
 TEST(RawTextBuffer, RewrittenLinesAreWrittenFromTheirOwnText) {
