@@ -24,8 +24,11 @@ std::string RegisteredGroupName(std::string_view ListedName) {
 
 bool IsDefineLine(std::string_view Line) {
     // "{$define" or "{.$define" anywhere, looked for from the "$", which few lines hold, rather than from
-    // the "{" that begins every comment line.
+    // the "{" that begins every comment line. Most define lines begin with one, after their indentation.
     constexpr std::string_view Directive = "$define";
+    const std::string_view Indented = Line.substr(IsNestedLine(Line) ? 2 : 0);
+    if (Indented.starts_with("{$define") || Indented.starts_with("{.$define"))
+        return true;
     for (std::size_t At = Line.find(Directive); At != std::string_view::npos;
          At = Line.find(Directive, At + 1))
         if ((At >= 1 && Line[At - 1] == '{') || (At >= 2 && Line[At - 1] == '.' && Line[At - 2] == '{'))
@@ -34,10 +37,14 @@ bool IsDefineLine(std::string_view Line) {
 }
 
 std::string_view DefineLineOptionName(std::string_view Line) {
-    std::string_view Text = TrimText(Line);
-    if (const std::size_t Space = Text.find(' '); Space != std::string_view::npos)
-        Text = Text.substr(Space + 1);
-    return CutBefore(Text, '}');
+    // Read byte by byte: a name is a few bytes on, where a call to search for it costs more than the reading.
+    const std::string_view Text = TrimText(Line);
+    const char* From = Text.data();
+    const char* const End = From + Text.size();
+    if (const char* Space = std::find(From, End, ' '); Space != End)
+        From = Space + 1;
+    const char* const Close = std::find(From, End, '}');
+    return Close == End ? std::string_view() : std::string_view(From, static_cast<std::size_t>(Close - From));
 }
 
 bool IsNestedLine(std::string_view Line) {
