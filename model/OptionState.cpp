@@ -34,7 +34,10 @@ std::optional<std::string_view> OwnLineName(std::string_view Line) {
         return std::nullopt; // another directive ("{$defineA B}") or none ("{$define}")
     if (After.front() != ' ' && ContainsText(TrimText(Text), " "))
         return std::nullopt;
-    const std::string_view Name = DefineLineOptionName(Line);
+    // After a space the scan's name begins right after the directive, where the trimmed line's first
+    // space is.
+    const std::string_view Name =
+        After.front() == ' ' ? CutBefore(After.substr(1), '}') : DefineLineOptionName(Line);
     return Name.empty() ? std::nullopt : std::optional(Name);
 }
 
@@ -94,11 +97,10 @@ int DefineLineIndex::Lookup(std::string_view Name, bool Nested, std::size_t Hash
     }
 }
 
-bool DefineLineIndex::Insert(std::string_view Name, bool Nested, int Line) const {
-    const std::size_t Hash = HashOf(Name, Nested);
+int DefineLineIndex::Insert(std::string_view Name, bool Nested, std::size_t Hash, int Line) const {
     // The first line of a name and nesting is its own; a later one is nobody's.
-    if (Lookup(Name, Nested, Hash) >= 0)
-        return false;
+    if (const int Earlier = Lookup(Name, Nested, Hash); Earlier >= 0)
+        return Earlier;
     if ((Used + 1) * 2 > Slots.size()) {
         std::vector<Slot> Old(std::max<std::size_t>(64, Slots.size() * 2));
         Old.swap(Slots);
@@ -114,7 +116,7 @@ bool DefineLineIndex::Insert(std::string_view Name, bool Nested, int Line) const
         if (Slots[At].Line < 0) {
             Slots[At] = {static_cast<std::uint32_t>(Hash), Line};
             ++Used;
-            return true;
+            return Line;
         }
 }
 
@@ -146,9 +148,22 @@ std::size_t DefineLineIndex::NextDirectiveLine(std::size_t From) const {
 }
 
 int DefineLineIndex::Search(std::string_view Name, bool Nested) const {
-    if (const int Line = Lookup(Name, Nested, HashOf(Name, Nested)); Line >= 0)
+    if (!Buffer)
+        return -1;
+    const std::size_t Hash = HashOf(Name, Nested);
+    if (const int Line = Lookup(Name, Nested, Hash); Line >= 0)
         return Line;
-    if (!Buffer || Read >= Buffer->LineCount())
+    // Rows ask in the order of their define lines, so the next line to read is most often the asked
+    // option's own, and the first of its name, no earlier line being in the table.
+    if (const std::size_t I = Read < Buffer->LineCount() ? NextDirectiveLine(Read) : Buffer->LineCount();
+        I < Buffer->LineCount()) {
+        const std::string_view Line = Buffer->Line(I);
+        if (IsNestedLine(Line) == Nested && OwnLineName(Line) == Name) {
+            Read = I + 1;
+            return Insert(Name, Nested, Hash, static_cast<int>(I));
+        }
+    }
+    if (Read >= Buffer->LineCount())
         return -1;
     // The first few names are looked for by their own text, which few lines hold. No line above Read is
     // theirs, so the first one below is; it stands in the table for when the reading comes to it.
@@ -157,15 +172,13 @@ int DefineLineIndex::Search(std::string_view Name, bool Nested) const {
         for (std::size_t I = Buffer->FirstLineWith(Name, Read); I < Buffer->LineCount();
              I = Buffer->FirstLineWith(Name, I + 1)) {
             const std::string_view Line = Buffer->Line(I);
-            if (IsNestedLine(Line) == Nested && OwnLineName(Line) == Name) {
-                Insert(Name, Nested, static_cast<int>(I));
-                return static_cast<int>(I);
-            }
+            if (IsNestedLine(Line) == Nested && OwnLineName(Line) == Name)
+                return Insert(Name, Nested, Hash, static_cast<int>(I));
         }
         return -1;
     }
     // Only lines that hold the directive can be anyone's own.
-    while (Buffer && Read < Buffer->LineCount()) {
+    while (Read < Buffer->LineCount()) {
         const std::size_t I = NextDirectiveLine(Read);
         if (I == Buffer->LineCount())
             break;
@@ -173,11 +186,14 @@ int DefineLineIndex::Search(std::string_view Name, bool Nested) const {
         const std::string_view Line = Buffer->Line(I);
         if (const auto Own = OwnLineName(Line)) {
             const bool OwnNested = IsNestedLine(Line);
-            if (Insert(*Own, OwnNested, static_cast<int>(I)) && OwnNested == Nested && *Own == Name)
-                return static_cast<int>(I);
+            const bool Asked = OwnNested == Nested && *Own == Name;
+            const int Answer =
+                Insert(*Own, OwnNested, Asked ? Hash : HashOf(*Own, OwnNested), static_cast<int>(I));
+            if (Asked)
+                return Answer;
         }
     }
-    Read = Buffer ? Buffer->LineCount() : 0;
+    Read = Buffer->LineCount();
     return -1;
 }
 

@@ -38,7 +38,8 @@ private:
     int Search(std::string_view Name, bool Nested) const;
     std::size_t NextDirectiveLine(std::size_t From) const;
     int Lookup(std::string_view Name, bool Nested, std::size_t Hash) const;
-    bool Insert(std::string_view Name, bool Nested, int Line) const;
+    // The name's own line: the one already in the table, else Line, which goes in.
+    int Insert(std::string_view Name, bool Nested, std::size_t Hash, int Line) const;
 
     const RawTextBuffer* Buffer = nullptr;
     mutable std::size_t Read = 0; // lines indexed, from the top
