@@ -37,14 +37,15 @@ bool IsDefineLine(std::string_view Line) {
 }
 
 std::string_view DefineLineOptionName(std::string_view Line) {
-    // Read byte by byte: a name is a few bytes on, where a call to search for it costs more than the reading.
-    const std::string_view Text = TrimText(Line);
-    const char* From = Text.data();
-    const char* const End = From + Text.size();
-    if (const char* Space = std::find(From, End, ' '); Space != End)
-        From = Space + 1;
-    const char* const Close = std::find(From, End, '}');
-    return Close == End ? std::string_view() : std::string_view(From, static_cast<std::size_t>(Close - From));
+    std::string_view Text = TrimText(Line);
+    // Most define lines hold their first space right after the directive; the prefix holds none.
+    if (Text.starts_with("{$define "))
+        Text.remove_prefix(9);
+    else if (Text.starts_with("{.$define "))
+        Text.remove_prefix(10);
+    else if (const std::size_t Space = Text.find(' '); Space != std::string_view::npos)
+        Text = Text.substr(Space + 1);
+    return CutBefore(Text, '}');
 }
 
 bool IsNestedLine(std::string_view Line) {

@@ -82,70 +82,79 @@ std::size_t LinesToExpect(const char* Text, std::size_t Size) {
 
 } // namespace
 
-// The spans are written through a pointer into room made beforehand: a push_back per line would read the
-// vector's end and capacity from memory at every line.
+// The spans are written through a pointer into room made beforehand, and the split's state is kept in
+// locals, in one loop: a push_back per line, or a step made a call, would read and write it in memory at
+// every line.
 template <bool Checked> void RawTextBuffer::SplitLines() {
     const char* const Bytes = Text.data();
     const std::size_t Size = Text.size();
     Spans.resize(LinesToExpect(Bytes, Size));
     Span* Out = Spans.data();
     Span* Room = Out + Spans.size();
-    std::size_t Start = 0;
-    bool AnyCr = false;
-    const auto Put = [&](std::size_t Length) {
-        if constexpr (Checked)
-            if (Length > LongestLine)
-                throw Exception("The options file holds a line too long to edit");
-        if (Out == Room) [[unlikely]] {
-            const std::size_t Done = static_cast<std::size_t>(Out - Spans.data());
-            Spans.resize(Done * 2);
-            Out = Spans.data() + Done;
-            Room = Spans.data() + Spans.size();
-        }
-        *Out++ = {static_cast<std::uint32_t>(Start), static_cast<std::uint32_t>(Length)};
-    };
+    std::uint32_t Start = 0;
     // Every CR, and every LF that no CR comes right before, ends a line. Text[Size] is the string's NUL.
-    const auto End = [&](std::size_t At) {
-        Put(At - Start);
-        Start = At + 1 + static_cast<std::size_t>((Bytes[At] == '\r') & (Bytes[At + 1] == '\n'));
-    };
+    // Lengths need no check when no line can be too long, the text being short enough.
+#define CORVALA_END_LINE(AtExpression)                                                                       \
+    do {                                                                                                     \
+        const std::uint32_t EndAt = (AtExpression);                                                          \
+        if constexpr (Checked)                                                                               \
+            if (EndAt - Start > LongestLine)                                                                 \
+                throw Exception("The options file holds a line too long to edit");                           \
+        if (Out == Room) [[unlikely]] {                                                                      \
+            const std::size_t Done = static_cast<std::size_t>(Out - Spans.data());                           \
+            Spans.resize(Done * 2);                                                                          \
+            Out = Spans.data() + Done;                                                                       \
+            Room = Spans.data() + Spans.size();                                                              \
+        }                                                                                                    \
+        *Out++ = {Start, EndAt - Start};                                                                     \
+        Start = EndAt + 1 + static_cast<std::uint32_t>((Bytes[EndAt] == '\r') & (Bytes[EndAt + 1] == '\n')); \
+    } while (false)
+    bool AnyCr = false;
 #if defined(__SSE2__)
     // Thirty-two bytes at a time, the last ones from a copy filled up with NULs.
     const __m128i Cr = _mm_set1_epi8('\r');
     const __m128i Lf = _mm_set1_epi8('\n');
-    const auto MaskOf = [](const char* Bytes16, __m128i Byte) {
-        const __m128i Block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes16));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Block, Byte)));
-    };
     unsigned CrBefore = 0; // the bytes before ended with a CR
     unsigned CrsSeen = 0;
-    const auto Block = [&](const char* Bytes32, std::size_t From) {
-        const unsigned CrMask = MaskOf(Bytes32, Cr) | MaskOf(Bytes32 + 16, Cr) << 16;
-        const unsigned LfMask = MaskOf(Bytes32, Lf) | MaskOf(Bytes32 + 16, Lf) << 16;
+    char Last[32] = {};
+    for (std::size_t From = 0; From < Size; From += 32) {
+        const char* Bytes32 = Bytes + From;
+        if (Size - From < 32) [[unlikely]] {
+            std::memcpy(Last, Bytes32, Size - From);
+            Bytes32 = Last;
+        }
+        const __m128i Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes32));
+        const __m128i High = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes32 + 16));
+        const unsigned CrMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Low, Cr))) |
+                                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(High, Cr))) << 16;
+        const unsigned LfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Low, Lf))) |
+                                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(High, Lf))) << 16;
         CrsSeen |= CrMask;
         for (unsigned Ends = CrMask | (LfMask & ~(CrMask << 1 | CrBefore)); Ends; Ends &= Ends - 1)
-            End(From + static_cast<std::size_t>(__builtin_ctz(Ends)));
+            CORVALA_END_LINE(static_cast<std::uint32_t>(From) +
+                             static_cast<std::uint32_t>(__builtin_ctz(Ends)));
         CrBefore = CrMask >> 31;
-    };
-    std::size_t From = 0;
-    for (; Size - From >= 32; From += 32)
-        Block(Bytes + From, From);
-    if (From < Size) {
-        char Last[32] = {};
-        std::memcpy(Last, Bytes + From, Size - From);
-        Block(Last, From);
     }
     AnyCr = CrsSeen != 0;
 #else
-    for (std::size_t At = 0; At < Size; ++At)
+    for (std::uint32_t At = 0; At < Size; ++At)
         if (At >= Start && (Bytes[At] == '\r' || Bytes[At] == '\n')) {
             AnyCr |= Bytes[At] == '\r';
-            End(At);
+            CORVALA_END_LINE(At);
         }
 #endif
+#undef CORVALA_END_LINE
     const bool Broken = Start != 0 && Start == Size;
-    if (Start < Size)
-        Put(Size - Start);
+    if (Start < Size) {
+        if (Out == Room) {
+            const std::size_t Done = static_cast<std::size_t>(Out - Spans.data());
+            Spans.resize(Done * 2);
+            Out = Spans.data() + Done;
+        }
+        if (Checked && Size - Start > LongestLine)
+            throw Exception("The options file holds a line too long to edit");
+        *Out++ = {Start, static_cast<std::uint32_t>(Size - Start)};
+    }
     Spans.resize(static_cast<std::size_t>(Out - Spans.data()));
     EndsWithBreak = Broken;
     LfBreaks = Start != 0 && !AnyCr;
