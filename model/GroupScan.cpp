@@ -62,19 +62,33 @@ namespace {
 // stops at, and the answer stands until it passes that line.
 class NextLineWith {
 public:
-    NextLineWith(const RawTextBuffer& Buffer, std::string_view Text) : Lines(Buffer), Part(Text) {}
+    NextLineWith(const RawTextBuffer& Buffer, std::string_view Text)
+        : Lines(Buffer), Part(Text),
+          Noted(Text == RawTextBuffer::Directive ? Buffer.DirectiveLines() : nullptr) {}
     std::size_t From(std::size_t Line) {
         if (Line < Asked || Line > Found) {
             Asked = Line;
-            Found = Lines.FirstLineWith(Part, Line);
+            Found = Noted ? NextNoted(Line) : Lines.FirstLineWith(Part, Line);
         }
         return Found;
     }
 
 private:
+    // The walk asks from later and later lines, so the noted lines are stepped through rather than searched.
+    std::size_t NextNoted(std::size_t Line) {
+        if (Pos > 0 && (*Noted)[Pos - 1] >= Line)
+            Pos = static_cast<std::size_t>(std::lower_bound(Noted->begin(), Noted->end(), Line) -
+                                           Noted->begin());
+        while (Pos < Noted->size() && (*Noted)[Pos] < Line)
+            ++Pos;
+        return Pos < Noted->size() ? (*Noted)[Pos] : Lines.LineCount();
+    }
+
     const RawTextBuffer& Lines;
     std::string_view Part;
-    std::size_t Asked = 1, Found = 0; // nothing asked yet
+    const std::vector<std::uint32_t>* Noted; // the lines that hold Part, when the buffer knows them
+    std::size_t Pos = 0;                     // the first of them not before the line last asked
+    std::size_t Asked = 1, Found = 0;        // nothing asked yet
 };
 
 } // namespace

@@ -110,27 +110,66 @@ template <bool Checked> void RawTextBuffer::SplitLines() {
         Start = EndAt + 1 + static_cast<std::uint32_t>((Bytes[EndAt] == '\r') & (Bytes[EndAt + 1] == '\n')); \
     } while (false)
     bool AnyCr = false;
+    // The lines that hold the define directive, found from its "$" in the same blocks: Dollars are "$"
+    // bytes of the block at From that lie in the line Line.
+    DefineLines.clear();
+    const auto MarkDefines = [ this, Bytes, Size ](unsigned Dollars, std::size_t From, std::uint32_t Line)
+        __attribute__((always_inline)) {
+        for (; Dollars; Dollars &= Dollars - 1) {
+            const std::size_t At = From + static_cast<std::size_t>(__builtin_ctz(Dollars));
+            if (Size - At >= Directive.size() &&
+                std::memcmp(Bytes + At, Directive.data(), Directive.size()) == 0 &&
+                (DefineLines.empty() || DefineLines.back() != Line))
+                DefineLines.push_back(Line);
+        }
+    };
 #if defined(__SSE2__)
-    // Thirty-two bytes at a time, the last ones from a copy filled up with NULs.
+    // Thirty-two bytes at a time, the last ones from a copy filled up with NULs. A "$" counts where the
+    // directive's last byte follows at its place, which the other directives ("$ifdef ", "$undef ",
+    // "$endif}") never have.
     const __m128i Cr = _mm_set1_epi8('\r');
     const __m128i Lf = _mm_set1_epi8('\n');
-    unsigned CrBefore = 0; // the bytes before ended with a CR
+    const __m128i Dollar = _mm_set1_epi8('$');
+    const __m128i DirectiveEnd = _mm_set1_epi8(Directive.back());
+    constexpr std::size_t Reach = 32 + Directive.size() - 1; // bytes a block's loads read
+    unsigned CrBefore = 0;                                   // the bytes before ended with a CR
     unsigned CrsSeen = 0;
-    char Last[32] = {};
+    char Last[Reach] = {};
     for (std::size_t From = 0; From < Size; From += 32) {
         const char* Bytes32 = Bytes + From;
-        if (Size - From < 32) [[unlikely]] {
+        if (Size - From < Reach) [[unlikely]] {
+            std::memset(Last, 0, sizeof Last);
             std::memcpy(Last, Bytes32, Size - From);
             Bytes32 = Last;
         }
         const __m128i Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes32));
         const __m128i High = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes32 + 16));
+        const auto DirectiveAt = [&](const char* Bytes16, __m128i Block) {
+            const __m128i Ends =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes16 + Directive.size() - 1));
+            return static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(Block, Dollar), _mm_cmpeq_epi8(Ends, DirectiveEnd))));
+        };
         const unsigned CrMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Low, Cr))) |
                                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(High, Cr))) << 16;
         const unsigned LfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Low, Lf))) |
                                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(High, Lf))) << 16;
         CrsSeen |= CrMask;
-        for (unsigned Ends = CrMask | (LfMask & ~(CrMask << 1 | CrBefore)); Ends; Ends &= Ends - 1)
+        unsigned Ends = CrMask | (LfMask & ~(CrMask << 1 | CrBefore));
+        if (unsigned Dollars = DirectiveAt(Bytes32, Low) | DirectiveAt(Bytes32 + 16, High) << 16)
+            [[unlikely]] {
+            // Each line's "$" bytes are looked at before the line ends.
+            for (; Ends; Ends &= Ends - 1) {
+                const unsigned Bit = static_cast<unsigned>(__builtin_ctz(Ends));
+                if (const unsigned Before = Dollars & ((2u << Bit) - 1)) {
+                    MarkDefines(Before, From, static_cast<std::uint32_t>(Out - Spans.data()));
+                    Dollars &= ~Before;
+                }
+                CORVALA_END_LINE(static_cast<std::uint32_t>(From) + Bit);
+            }
+            MarkDefines(Dollars, From, static_cast<std::uint32_t>(Out - Spans.data()));
+        }
+        for (; Ends; Ends &= Ends - 1)
             CORVALA_END_LINE(static_cast<std::uint32_t>(From) +
                              static_cast<std::uint32_t>(__builtin_ctz(Ends)));
         CrBefore = CrMask >> 31;
@@ -138,7 +177,9 @@ template <bool Checked> void RawTextBuffer::SplitLines() {
     AnyCr = CrsSeen != 0;
 #else
     for (std::uint32_t At = 0; At < Size; ++At)
-        if (At >= Start && (Bytes[At] == '\r' || Bytes[At] == '\n')) {
+        if (Bytes[At] == '$')
+            MarkDefines(1, At, static_cast<std::uint32_t>(Out - Spans.data()));
+        else if (At >= Start && (Bytes[At] == '\r' || Bytes[At] == '\n')) {
             AnyCr |= Bytes[At] == '\r';
             CORVALA_END_LINE(At);
         }
@@ -156,6 +197,7 @@ template <bool Checked> void RawTextBuffer::SplitLines() {
         *Out++ = {Start, static_cast<std::uint32_t>(Size - Start)};
     }
     Spans.resize(static_cast<std::size_t>(Out - Spans.data()));
+    DefinesKnown = true;
     EndsWithBreak = Broken;
     LfBreaks = Start != 0 && !AnyCr;
 }
@@ -187,6 +229,7 @@ void RawTextBuffer::SetLine(std::size_t Index, std::string Replacement) {
     if (WrittenUnjoined)
         JoinWritten();
     Span& S = Spans.at(Index);
+    DefinesKnown = false;
     if (Replacement.size() > LongestLine)
         throw Exception("The options file holds a line too long to edit");
     const bool Owned = S.Owned();
@@ -202,6 +245,10 @@ void RawTextBuffer::SetLine(std::size_t Index, std::string Replacement) {
 std::size_t RawTextBuffer::FirstLineWith(std::string_view Part, std::size_t From) const {
     if (Part.empty())
         return Spans.size();
+    if (DefinesKnown && Part == Directive) {
+        const auto Next = std::lower_bound(DefineLines.begin(), DefineLines.end(), From);
+        return Next == DefineLines.end() ? Spans.size() : *Next;
+    }
     if (!Replaced.empty()) {
         for (; From < Spans.size(); ++From)
             if (ContainsText(Line(From), Part))
@@ -297,6 +344,7 @@ void RawTextBuffer::Rebase(std::string Bytes) const {
     Replaced.clear();
     Text = std::move(Bytes);
     WrittenUnjoined = false;
+    DefinesKnown = false;
 }
 
 void RawTextBuffer::JoinWritten() const {

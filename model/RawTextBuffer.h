@@ -38,6 +38,12 @@ public:
     // The first line from From on that holds Part (never an empty one); LineCount() when none does. While
     // no line is replaced the loaded text is searched whole, rather than line by line.
     std::size_t FirstLineWith(std::string_view Part, std::size_t From) const;
+    // The define directive, the text the scans look for most: the loaded text's lines that hold it are
+    // noted as it is split, and looked up while no line is replaced.
+    static constexpr std::string_view Directive = "$define";
+    // The lines that hold Directive, in order, while they are known: from FromBytes until a line is
+    // replaced or a written text is taken back; nullptr otherwise.
+    const std::vector<std::uint32_t>* DirectiveLines() const { return DefinesKnown ? &DefineLines : nullptr; }
     std::vector<std::string> CopyLines() const;
     // What FromBytes was given, or what was written since, whatever lines were replaced since.
     const std::string& LoadedText() const {
@@ -85,4 +91,6 @@ private:
     mutable std::vector<std::string> Replaced;
     mutable std::vector<Span, UnfilledRoom<Span>> Spans;
     mutable bool WrittenUnjoined = false; // the lines, joined, are what was written; Text is older
+    std::vector<std::uint32_t> DefineLines;
+    mutable bool DefinesKnown = false;
 };

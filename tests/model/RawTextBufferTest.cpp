@@ -113,10 +113,11 @@ TEST(RawTextBuffer, FirstLineWithFindsWhatReadingLineByLineFinds) {
                                             "ine B}",
                                             std::string(40, '-') + "{$define C}",
                                             "ab",
-                                            "{.$define D} ab",
+                                            "{.$define D} ab $define",
                                             std::string(33, 'y'),
                                             "$define",
-                                            "a"};
+                                            "a",
+                                            "$defin"};
     std::vector<RawTextBuffer> Buffers;
     for (const std::string Break : {"\n", "\r\n", "\r"}) {
         std::string Bytes;
