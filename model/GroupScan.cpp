@@ -106,6 +106,8 @@ void WalkOptionGroups(const RawTextBuffer& Buffer, const std::vector<std::string
     bool Inside = false;
     WalkedLines Lines; // From stays past the end until the walk is inside
     Lines.From = Count;
+    if (const std::vector<std::uint32_t>* Noted = Buffer.DirectiveLines())
+        Lines.Defines.reserve(Noted->size());
     for (std::size_t G = 0; G < GroupList.size(); ++G) {
         const std::string GroupName = RegisteredGroupName(GroupList[G]);
         const bool Last = G + 1 == GroupList.size();
@@ -125,9 +127,19 @@ void WalkOptionGroups(const RawTextBuffer& Buffer, const std::vector<std::string
                 if ((Inside = NextOwn.From(I) == I))
                     Lines.From = I + 1;
             } else if (const std::string_view Line = Buffer.Line(I); IsDefineLine(Line)) {
-                if (!Group && !(Group = Manager.FindGroup(GroupName))) {
-                    Group = Manager.AddGroup();
-                    Group->GroupName = GroupName;
+                if (!Group) {
+                    if (!(Group = Manager.FindGroup(GroupName))) {
+                        Group = Manager.AddGroup();
+                        Group->GroupName = GroupName;
+                    }
+                    // The group's options are at most the directive lines from here to its end, when
+                    // those are known: its list is made room for once.
+                    if (const std::vector<std::uint32_t>* Noted = Buffer.DirectiveLines()) {
+                        const std::size_t End = NextEnd.From(I);
+                        Group->ReserveOptions(
+                            static_cast<std::size_t>(std::upper_bound(Noted->begin(), Noted->end(), End) -
+                                                     std::lower_bound(Noted->begin(), Noted->end(), I)));
+                    }
                 }
                 Group->AddOption(DefineLineOptionName(Line), IsNestedLine(Line));
                 if (Lines.Defines.empty() || Lines.Defines.back() < I)

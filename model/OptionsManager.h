@@ -22,6 +22,8 @@ public:
     virtual ~TOptionsManagerItem() = default;
 
     void AddOption(std::string_view OptionName, bool Nested);
+    // Room for Count more options.
+    void ReserveOptions(std::size_t Count) { Entries.reserve(Entries.size() + Count); }
     const TOptionList& Options() const { return Entries; }
 
     std::string GroupName;
