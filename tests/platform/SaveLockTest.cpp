@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <span>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -146,8 +148,10 @@ TEST(SaveLock, PathsIntoTheSystemsFoldersAreRefused) {
 }
 
 // An in-place write cut short leaves its record; whoever comes next finds a file that holds neither
-// content, and drops a record that the file agrees with.
+// content, and drops a record that the file agrees with. A save records its new content as the pieces it
+// writes: the file is judged by the bytes they join to.
 TEST(SaveLock, AnInPlaceWriteCutShortIsFoundByTheNext) {
+    const std::vector<std::string_view> Pieces = {"new", "", " ", "te", "xt"};
     const struct {
         const char* Label;
         std::string After; // the file when the write stopped
@@ -158,24 +162,26 @@ TEST(SaveLock, AnInPlaceWriteCutShortIsFoundByTheNext) {
         {"stopped half way", "new textent", true},
         {"cut to nothing", "", true},
     };
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Label);
-        TempDir Dir;
-        const std::string Path = Dir / "opts.inc";
-        WriteAll(Path, "old content");
-        EXPECT_FALSE(LeftHalfWritten(Path));
-        {
-            SaveLock Writer(Path);
-            ASSERT_TRUE(Writer.Begin("old content", "new text"));
-            WriteAll(Path, C.After); // and then it was killed: no End
+    for (const auto& C : Cases)
+        for (const bool InPieces : {false, true}) {
+            SCOPED_TRACE(std::string(C.Label) + (InPieces ? ", recorded from pieces" : ""));
+            TempDir Dir;
+            const std::string Path = Dir / "opts.inc";
+            WriteAll(Path, "old content");
+            EXPECT_FALSE(LeftHalfWritten(Path));
+            {
+                SaveLock Writer(Path);
+                ASSERT_TRUE(InPieces ? Writer.Begin("old content", ContentPieces(std::span(Pieces)))
+                                     : Writer.Begin("old content", "new text"));
+                WriteAll(Path, C.After); // and then it was killed: no End
+            }
+            EXPECT_EQ(LeftHalfWritten(Path), C.Damaged);
+            EXPECT_EQ(fs::exists(Path + ".lock"), C.Damaged) << "a record the file agrees with is dropped";
+            // Put right by hand: the file is whole again.
+            WriteAll(Path, "old content");
+            EXPECT_FALSE(LeftHalfWritten(Path));
+            EXPECT_FALSE(fs::exists(Path + ".lock"));
         }
-        EXPECT_EQ(LeftHalfWritten(Path), C.Damaged);
-        EXPECT_EQ(fs::exists(Path + ".lock"), C.Damaged) << "a record the file agrees with is dropped";
-        // Put right by hand: the file is whole again.
-        WriteAll(Path, "old content");
-        EXPECT_FALSE(LeftHalfWritten(Path));
-        EXPECT_FALSE(fs::exists(Path + ".lock"));
-    }
 }
 
 TEST(SaveLock, AFinishedInPlaceWriteLeavesNoRecord) {
