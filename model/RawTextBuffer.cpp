@@ -92,31 +92,35 @@ template <bool Checked> void RawTextBuffer::SplitLines() {
     Span* Out = Spans.data();
     Span* Room = Out + Spans.size();
     std::uint32_t Start = 0;
-    // Every CR, and every LF that no CR comes right before, ends a line. Text[Size] is the string's NUL.
+    // Every CR, and every LF that no CR comes right before, ends a line; the skip is 1 when a CR LF ends
+    // it. Text[Size] is the string's NUL.
     // Lengths need no check when no line can be too long, the text being short enough.
-#define CORVALA_END_LINE(AtExpression)                                                                       \
+#define CORVALA_END_LINE(AtExpression, SkipExpression)                                                       \
     do {                                                                                                     \
         const std::uint32_t EndAt = (AtExpression);                                                          \
         if constexpr (Checked)                                                                               \
             if (EndAt - Start > LongestLine)                                                                 \
                 throw Exception("The options file holds a line too long to edit");                           \
-        if (Out == Room) [[unlikely]] {                                                                      \
-            const std::size_t Done = static_cast<std::size_t>(Out - Spans.data());                           \
-            Spans.resize(Done * 2);                                                                          \
-            Out = Spans.data() + Done;                                                                       \
-            Room = Spans.data() + Spans.size();                                                              \
-        }                                                                                                    \
         *Out++ = {Start, EndAt - Start};                                                                     \
-        Start = EndAt + 1 + static_cast<std::uint32_t>((Bytes[EndAt] == '\r') & (Bytes[EndAt + 1] == '\n')); \
+        Start = EndAt + 1 + static_cast<std::uint32_t>(SkipExpression);                                      \
     } while (false)
+    // Room for at least Lines more spans.
+    const auto MakeRoom = [&](std::size_t Lines) __attribute__((always_inline)) {
+        if (static_cast<std::size_t>(Room - Out) < Lines) [[unlikely]] {
+            const std::size_t Done = static_cast<std::size_t>(Out - Spans.data());
+            Spans.resize(std::max(Done * 2, Done + Lines));
+            Out = Spans.data() + Done;
+            Room = Spans.data() + Spans.size();
+        }
+    };
     bool AnyCr = false;
     // The lines that hold the define directive, found from its "$" in the same blocks: Dollars are "$"
     // bytes of the block at From that lie in the line Line.
     DefineLines.clear();
-    const auto MarkDefines = [ this, Bytes, Size ](unsigned Dollars, std::size_t From, std::uint32_t Line)
-        __attribute__((always_inline)) {
+    const auto MarkDefines = [ this, Bytes, Size ](std::uint64_t Dollars, std::size_t From,
+                                                   std::uint32_t Line) __attribute__((always_inline)) {
         for (; Dollars; Dollars &= Dollars - 1) {
-            const std::size_t At = From + static_cast<std::size_t>(__builtin_ctz(Dollars));
+            const std::size_t At = From + static_cast<std::size_t>(__builtin_ctzll(Dollars));
             if (Size - At >= Directive.size() &&
                 std::memcmp(Bytes + At, Directive.data(), Directive.size()) == 0 &&
                 (DefineLines.empty() || DefineLines.back() != Line))
@@ -124,55 +128,68 @@ template <bool Checked> void RawTextBuffer::SplitLines() {
         }
     };
 #if defined(__SSE2__)
-    // Thirty-two bytes at a time, the last ones from a copy filled up with NULs. A "$" counts where the
-    // directive's last byte follows at its place, which the other directives ("$ifdef ", "$undef ",
-    // "$endif}") never have.
+    // Sixty-four bytes at a time, the last ones from a copy filled up with NULs: the work of a block that
+    // is not a comparison is paid once for all four loads. A "$" counts where the directive's last byte
+    // follows at its place, which the other directives ("$ifdef ", "$undef ", "$endif}") never have.
     const __m128i Cr = _mm_set1_epi8('\r');
     const __m128i Lf = _mm_set1_epi8('\n');
     const __m128i Dollar = _mm_set1_epi8('$');
     const __m128i DirectiveEnd = _mm_set1_epi8(Directive.back());
-    constexpr std::size_t Reach = 32 + Directive.size() - 1; // bytes a block's loads read
-    unsigned CrBefore = 0;                                   // the bytes before ended with a CR
-    unsigned CrsSeen = 0;
+    constexpr std::size_t Reach =
+        64 + Directive.size() - 1; // bytes a block's loads read, the next one's first among them
+    std::uint64_t CrBefore = 0;    // the bytes before ended with a CR
+    std::uint64_t CrsSeen = 0;
     char Last[Reach] = {};
-    for (std::size_t From = 0; From < Size; From += 32) {
-        const char* Bytes32 = Bytes + From;
+    const auto Load = [](const char* At) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(At)); };
+    const auto Bits = [](__m128i Q0, __m128i Q1, __m128i Q2, __m128i Q3) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(Q0)) |
+                                          static_cast<unsigned>(_mm_movemask_epi8(Q1)) << 16) |
+               static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(Q2)) |
+                                          static_cast<unsigned>(_mm_movemask_epi8(Q3)) << 16)
+                   << 32;
+    };
+    for (std::size_t From = 0; From < Size; From += 64) {
+        const char* Block = Bytes + From;
         if (Size - From < Reach) [[unlikely]] {
             std::memset(Last, 0, sizeof Last);
-            std::memcpy(Last, Bytes32, Size - From);
-            Bytes32 = Last;
+            std::memcpy(Last, Block, Size - From);
+            Block = Last;
         }
-        const __m128i Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes32));
-        const __m128i High = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes32 + 16));
-        const auto DirectiveAt = [&](const char* Bytes16, __m128i Block) {
-            const __m128i Ends =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes16 + Directive.size() - 1));
-            return static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi8(Block, Dollar), _mm_cmpeq_epi8(Ends, DirectiveEnd))));
-        };
-        const unsigned CrMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Low, Cr))) |
-                                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(High, Cr))) << 16;
-        const unsigned LfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Low, Lf))) |
-                                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(High, Lf))) << 16;
+        const __m128i B0 = Load(Block), B1 = Load(Block + 16), B2 = Load(Block + 32), B3 = Load(Block + 48);
+        const std::uint64_t CrMask = Bits(_mm_cmpeq_epi8(B0, Cr), _mm_cmpeq_epi8(B1, Cr),
+                                          _mm_cmpeq_epi8(B2, Cr), _mm_cmpeq_epi8(B3, Cr));
+        const std::uint64_t LfMask = Bits(_mm_cmpeq_epi8(B0, Lf), _mm_cmpeq_epi8(B1, Lf),
+                                          _mm_cmpeq_epi8(B2, Lf), _mm_cmpeq_epi8(B3, Lf));
         CrsSeen |= CrMask;
-        unsigned Ends = CrMask | (LfMask & ~(CrMask << 1 | CrBefore));
-        if (unsigned Dollars = DirectiveAt(Bytes32, Low) | DirectiveAt(Bytes32 + 16, High) << 16)
-            [[unlikely]] {
+        std::uint64_t Ends = CrMask | (LfMask & ~(CrMask << 1 | CrBefore));
+        // The CRs that an LF follows, the next block's first byte included: their lines end two bytes on.
+        const std::uint64_t Pairs =
+            CrMask & (LfMask >> 1 | static_cast<std::uint64_t>(Block[64] == '\n') << 63);
+        CrBefore = CrMask >> 63;
+        MakeRoom(64);
+        const auto DirectiveAt = [&](std::size_t At, __m128i Quarter) {
+            return _mm_and_si128(_mm_cmpeq_epi8(Quarter, Dollar),
+                                 _mm_cmpeq_epi8(Load(Block + At + Directive.size() - 1), DirectiveEnd));
+        };
+        const __m128i D0 = DirectiveAt(0, B0), D1 = DirectiveAt(16, B1), D2 = DirectiveAt(32, B2),
+                      D3 = DirectiveAt(48, B3);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(D0, D1), _mm_or_si128(D2, D3)))) [[unlikely]] {
+            std::uint64_t Dollars = Bits(D0, D1, D2, D3);
             // Each line's "$" bytes are looked at before the line ends.
             for (; Ends; Ends &= Ends - 1) {
-                const unsigned Bit = static_cast<unsigned>(__builtin_ctz(Ends));
-                if (const unsigned Before = Dollars & ((2u << Bit) - 1)) {
+                const unsigned Bit = static_cast<unsigned>(__builtin_ctzll(Ends));
+                if (const std::uint64_t Before = Dollars & ((std::uint64_t{2} << Bit) - 1)) {
                     MarkDefines(Before, From, static_cast<std::uint32_t>(Out - Spans.data()));
                     Dollars &= ~Before;
                 }
-                CORVALA_END_LINE(static_cast<std::uint32_t>(From) + Bit);
+                CORVALA_END_LINE(static_cast<std::uint32_t>(From) + Bit, (Pairs >> Bit) & 1);
             }
             MarkDefines(Dollars, From, static_cast<std::uint32_t>(Out - Spans.data()));
         }
-        for (; Ends; Ends &= Ends - 1)
-            CORVALA_END_LINE(static_cast<std::uint32_t>(From) +
-                             static_cast<std::uint32_t>(__builtin_ctz(Ends)));
-        CrBefore = CrMask >> 31;
+        for (; Ends; Ends &= Ends - 1) {
+            const unsigned Bit = static_cast<unsigned>(__builtin_ctzll(Ends));
+            CORVALA_END_LINE(static_cast<std::uint32_t>(From) + Bit, (Pairs >> Bit) & 1);
+        }
     }
     AnyCr = CrsSeen != 0;
 #else
@@ -181,17 +198,14 @@ template <bool Checked> void RawTextBuffer::SplitLines() {
             MarkDefines(1, At, static_cast<std::uint32_t>(Out - Spans.data()));
         else if (At >= Start && (Bytes[At] == '\r' || Bytes[At] == '\n')) {
             AnyCr |= Bytes[At] == '\r';
-            CORVALA_END_LINE(At);
+            MakeRoom(1);
+            CORVALA_END_LINE(At, (Bytes[At] == '\r') & (Bytes[At + 1] == '\n'));
         }
 #endif
 #undef CORVALA_END_LINE
     const bool Broken = Start != 0 && Start == Size;
     if (Start < Size) {
-        if (Out == Room) {
-            const std::size_t Done = static_cast<std::size_t>(Out - Spans.data());
-            Spans.resize(Done * 2);
-            Out = Spans.data() + Done;
-        }
+        MakeRoom(1);
         if (Checked && Size - Start > LongestLine)
             throw Exception("The options file holds a line too long to edit");
         *Out++ = {Start, static_cast<std::uint32_t>(Size - Start)};

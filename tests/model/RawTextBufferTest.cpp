@@ -91,6 +91,41 @@ TEST(RawTextBuffer, LongTextWithLinesShorterThanItsSamplesSplitsWhole) {
         }
 }
 
+// Each kind of break, and a define directive, at every place around the steps of the split (sixteen,
+// thirty-two and sixty-four bytes), and a directive cut short by the end of the text: the lines are those
+// of a plain reading, and the lines noted as holding the directive are those that hold it.
+TEST(RawTextBuffer, BreaksAndDirectivesAtEveryPlaceOfTheSplit) {
+    const auto PlainLines = [](const std::string& Bytes) {
+        std::vector<std::string> Lines(1);
+        for (std::size_t I = 0; I < Bytes.size(); ++I)
+            if (Bytes[I] == '\r' || Bytes[I] == '\n') {
+                I += Bytes[I] == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n';
+                Lines.emplace_back();
+            } else {
+                Lines.back() += Bytes[I];
+            }
+        if (!Bytes.empty() && (Bytes.back() == '\r' || Bytes.back() == '\n'))
+            Lines.pop_back();
+        return Lines.size() == 1 && Bytes.empty() ? std::vector<std::string>() : Lines;
+    };
+    for (const std::string Break : {"\n", "\r\n", "\r", "\n\r"})
+        for (std::size_t At = 0; At < 140; ++At)
+            for (const std::string Tail : {"", "{$define X}", "$defin"}) {
+                std::string Bytes = std::string(At, 'a') + Break + "{$define A}" + Break + "b$define" +
+                                    std::string(At % 70, 'c') + Break + "$ifdef $undef $endif}" + Tail;
+                const RawTextBuffer Buffer = RawTextBuffer::FromBytes(Bytes);
+                const std::vector<std::string> Lines = PlainLines(Bytes);
+                ASSERT_EQ(Buffer.CopyLines(), Lines) << At << Tail;
+                std::vector<std::uint32_t> Holding;
+                for (std::size_t I = 0; I < Lines.size(); ++I)
+                    if (ContainsText(Lines[I], RawTextBuffer::Directive))
+                        Holding.push_back(static_cast<std::uint32_t>(I));
+                ASSERT_NE(Buffer.DirectiveLines(), nullptr);
+                EXPECT_EQ(*Buffer.DirectiveLines(), Holding) << At << Tail;
+                EXPECT_EQ(Buffer.LfBreaks, Break == "\n");
+            }
+}
+
 // Each rewritten line is written from its own text, whichever order the lines were rewritten in, with the
 // lines around it from the loaded text.
 TEST(RawTextBuffer, RewrittenLinesAreWrittenFromTheirOwnText) {
