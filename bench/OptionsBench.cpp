@@ -39,18 +39,18 @@ void Pipeline(benchmark::State& State, bool Indexed) {
         TOptionsManager Manager;
         WalkOptionGroups(Buffer, DefaultGroupNames(), DefaultGroupDelimiter, Manager);
         const DefineLineIndex Index = Indexed ? DefineLineIndex(Buffer) : DefineLineIndex();
-        const auto Find = [&](const OptionEntry& E) {
+        const auto Find = [&](const RegisteredOption& E) {
             return Indexed ? Index.Find(E.Name, E.IsNested()) : FindDefineLine(Buffer, E.Name, E.IsNested());
         };
         std::size_t Enabled = 0;
         std::size_t DescriptionBytes = 0;
         for (const auto& Group : Manager.Groups())
-            for (const OptionEntry& Entry : Group->Options()) {
+            for (const RegisteredOption& Entry : Group->Options()) {
                 Enabled += IsOptionEnabledAt(Buffer, Find(Entry));
                 DescriptionBytes += DescriptionAt(Buffer, Find(Entry), Entry.IsNested()).size();
             }
         for (const auto& Group : Manager.Groups())
-            for (const OptionEntry& Entry : Group->Options()) {
+            for (const RegisteredOption& Entry : Group->Options()) {
                 const int Line = Find(Entry);
                 SetOptionStateAt(Buffer, Line, !IsOptionEnabledAt(Buffer, Line), Entry.IsNested());
             }

@@ -66,7 +66,7 @@ LoadedFile::LoadedFile(const std::string& Path, GroupSettings Groups, bool Liste
     PageRows.reserve(Count);
     // The registry's groups are the pages, in the same order as their names.
     for (std::size_t G = 0; G < GroupNames.size(); ++G)
-        for (const OptionEntry& Option : Registry.Groups()[G]->Options())
+        for (const RegisteredOption& Option : Registry.Groups()[G]->Options())
             PageRows.push_back({&GroupNames[G], Option});
 }
 

@@ -22,7 +22,7 @@ GroupSettings RequestedGroups(const CliRequest& Request, std::ostream& Err);
 // One row of an option page: what the window would show for it.
 struct Row {
     const std::string* Group;
-    const OptionEntry& Option; // the registry's
+    const RegisteredOption& Option; // the registry's
 };
 
 // The file loaded and scanned the way the window does it, with its rows in page and row order.

@@ -57,7 +57,7 @@ std::string ShellWord(const std::string& Text) {
     return Word + "'";
 }
 
-std::string JsonString(const std::string& Bytes) {
+std::string JsonString(std::string_view Bytes) {
     const std::string Text = DisplayUtf8(Bytes);
     std::string Json = "\"";
     for (const char C : Text) {

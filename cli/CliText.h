@@ -14,7 +14,7 @@ std::string Quoted(const std::string& Text);
 // The file's name as a shell reads it back.
 std::string ShellWord(const std::string& Text);
 // Bytes of the options file as a JSON string, decoded as the window shows them.
-std::string JsonString(const std::string& Bytes);
+std::string JsonString(std::string_view Bytes);
 // A diff holds the file's bytes; a terminal gets them as list shows names there, with the tabs and line
 // breaks of the file's layout kept, CR LF among them. A lone CR would hide what comes before it.
 std::string DiffShown(const std::string& Diff, bool Terminal);

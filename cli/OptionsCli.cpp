@@ -28,8 +28,8 @@ namespace {
 // A name or group as the tool prints it. A pipe or file gets the options file's own bytes; a terminal gets
 // them as the window shows them with no control character left, so that a tab in a name cannot break the
 // columns either.
-std::string Shown(const std::string& Bytes, bool Terminal) {
-    return Terminal ? Escaped(DisplayUtf8(Bytes), "") : Bytes;
+std::string Shown(std::string_view Bytes, bool Terminal) {
+    return Terminal ? Escaped(DisplayUtf8(Bytes), "") : std::string(Bytes);
 }
 
 void TellGroups(const CliRequest& Request, const LoadedFile& File, std::ostream& Err) {
@@ -49,7 +49,7 @@ std::unique_ptr<LoadedFile> Load(const CliRequest& Request, std::ostream& Err,
     return File;
 }
 
-std::vector<std::string> DescriptionLines(const OptionsDocument& Document, const OptionEntry& Option) {
+std::vector<std::string> DescriptionLines(const OptionsDocument& Document, const RegisteredOption& Option) {
     std::vector<std::string> Lines;
     Document.GetOptionDescription(Option.Name, Lines, Option.IsNested());
     return Lines;
@@ -144,7 +144,7 @@ bool ResetStates(const CliRequest& Request, const LoadedFile& File, WantedStates
         return false;
     bool Known = true;
     for (const std::string& Name : Request.Names) {
-        const std::string& Bytes = File.Find(Name)->Option.Name;
+        const std::string_view Bytes = File.Find(Name)->Option.Name;
         const auto Was = std::ranges::find_if(
             Compared, [&](const DefaultCopyRow& R) { return R.Option.Name == Bytes && R.Default; });
         if (Was == Compared.end()) {
@@ -187,7 +187,7 @@ int Switch(const CliRequest& Request, std::ostream& Out, std::ostream& Err, bool
         for (const auto& [Name, Enabled] : Wanted)
             if (Name == R.Option.Name)
                 State = Enabled;
-        Choices.push_back({R.Option.Name, R.Option.IsNested(), State});
+        Choices.push_back({std::string(R.Option.Name), R.Option.IsNested(), State});
     }
     OptionsSession& Session = File.Session();
     if (Request.DryRun) {

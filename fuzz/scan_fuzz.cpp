@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const DefineLineIndex Index(Buffer);
     std::vector<std::string> Description;
     for (const auto& Group : Manager.Groups())
-        for (const OptionEntry& Entry : Group->Options()) {
+        for (const RegisteredOption& Entry : Group->Options()) {
             const bool Nested = Entry.IsNested();
             const int Line = FindDefineLine(Buffer, Entry.Name, Nested);
             Check(Index.Find(Entry.Name, Nested) == Line);

@@ -80,5 +80,5 @@ void SplitDescription(const std::string& Text, std::vector<std::string>& Lines) 
 void GetGroupOptions(const TOptionsManager& Manager, std::string_view GroupName, TOptionList& Options) {
     Options.clear();
     if (const TOptionsManagerItem* Group = Manager.FindGroup(GroupName))
-        Options = Group->Options();
+        Options = Group->CopyOptions();
 }

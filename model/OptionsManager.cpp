@@ -2,10 +2,38 @@
 
 #include "model/TextMatch.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
+std::string_view TOptionsManagerItem::KeepName(std::string_view Name) {
+    if (Name.empty())
+        return {};
+    if (Name.size() > NameRoomLeft) {
+        // Blocks grow as the group does, so a small group stays small and a large one needs few.
+        const std::size_t Size = std::max(Name.size(), NextBlockSize);
+        NextBlockSize = std::min<std::size_t>(NextBlockSize * 2, 1 << 20);
+        NameBlocks.push_back(std::make_unique_for_overwrite<char[]>(Size));
+        NameRoom = NameBlocks.back().get();
+        NameRoomLeft = Size;
+    }
+    std::memcpy(NameRoom, Name.data(), Name.size());
+    const std::string_view Kept(NameRoom, Name.size());
+    NameRoom += Name.size();
+    NameRoomLeft -= Name.size();
+    return Kept;
+}
+
 void TOptionsManagerItem::AddOption(std::string_view OptionName, bool Nested) {
-    Entries.emplace_back(std::string(OptionName), Nested ? 1 : 0);
+    Entries.push_back({KeepName(OptionName), Nested ? 1 : 0});
+}
+
+TOptionList TOptionsManagerItem::CopyOptions() const {
+    TOptionList List;
+    List.reserve(Entries.size());
+    for (const RegisteredOption& Option : Entries)
+        List.push_back(Option.Entry());
+    return List;
 }
 
 void TOptionsManager::AddOption(std::string_view GroupName, std::string_view OptionName, bool Nested) {

@@ -17,6 +17,16 @@ struct OptionEntry {
 };
 using TOptionList = std::vector<OptionEntry>;
 
+// An option as the registry holds it: the name lies in storage of its group, which lasts as long as the
+// group, that is until the registry is cleared.
+struct RegisteredOption {
+    std::string_view Name;
+    int Value = 0;
+
+    bool IsNested() const { return Value == 1; }
+    OptionEntry Entry() const { return {std::string(Name), Value}; }
+};
+
 class TOptionsManagerItem {
 public:
     virtual ~TOptionsManagerItem() = default;
@@ -24,12 +34,22 @@ public:
     void AddOption(std::string_view OptionName, bool Nested);
     // Room for Count more options.
     void ReserveOptions(std::size_t Count) { Entries.reserve(Entries.size() + Count); }
-    const TOptionList& Options() const { return Entries; }
+    const std::vector<RegisteredOption>& Options() const { return Entries; }
+    // The options as a list of their own, which outlives the registry.
+    TOptionList CopyOptions() const;
 
     std::string GroupName;
 
 private:
-    TOptionList Entries;
+    // The names one after another in a few blocks, rather than one allocation each: a large file has tens
+    // of thousands. A block is never moved, so the names stay where they are.
+    std::string_view KeepName(std::string_view Name);
+
+    std::vector<RegisteredOption> Entries;
+    std::vector<std::unique_ptr<char[]>> NameBlocks;
+    char* NameRoom = nullptr;
+    std::size_t NameRoomLeft = 0;
+    std::size_t NextBlockSize = 1024;
 };
 
 class TOptionsManager {

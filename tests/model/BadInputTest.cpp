@@ -18,7 +18,7 @@ void ExerciseEverything(const std::string& Bytes) {
     const RawTextBuffer Before = Buffer;
     std::vector<std::string> Lines;
     for (const auto& Group : Manager.Groups())
-        for (const OptionEntry& Entry : Group->Options()) {
+        for (const RegisteredOption& Entry : Group->Options()) {
             GetOptionDescription(Buffer, Entry.Name, Lines, Entry.IsNested());
             SetOptionState(Buffer, Entry.Name, IsOptionEnabled(Buffer, Entry.Name, Entry.IsNested()),
                            Entry.IsNested());

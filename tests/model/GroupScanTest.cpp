@@ -16,8 +16,8 @@ std::string Describe(const TOptionsManager& Manager) {
             Text += ' ';
         Text += Group->GroupName + "[";
         bool First = true;
-        for (const OptionEntry& Entry : Group->Options()) {
-            Text += (First ? "" : " ") + std::string(Entry.IsNested() ? "*" : "") + Entry.Name;
+        for (const RegisteredOption& Entry : Group->Options()) {
+            ((Text += First ? "" : " ") += Entry.IsNested() ? "*" : "") += Entry.Name;
             First = false;
         }
         Text += "]";

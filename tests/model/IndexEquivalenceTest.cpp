@@ -26,7 +26,8 @@ void ExpectSameAnswers(const std::string& Bytes, bool Read, bool Narrowed) {
         ASSERT_EQ(Index.Find("Missing" + std::to_string(I), false), -1);
     TOptionList Queries;
     for (const auto& Group : Manager.Groups())
-        Queries.insert(Queries.end(), Group->Options().begin(), Group->Options().end());
+        for (const RegisteredOption& Option : Group->Options())
+            Queries.push_back(Option.Entry());
     for (std::size_t I = 0; I < ByScan.LineCount(); ++I)
         if (IsDefineLine(ByScan.Line(I)))
             for (int Nested : {0, 1})

@@ -171,7 +171,7 @@ TEST(OptionState, SavingTheReadStateOfEveryFixtureOptionChangesNoByte) {
     WalkOptionGroups(Buffer, DefaultGroupNames(), DefaultGroupDelimiter, Manager);
     std::size_t Count = 0;
     for (const auto& Group : Manager.Groups())
-        for (const OptionEntry& Entry : Group->Options()) {
+        for (const RegisteredOption& Entry : Group->Options()) {
             SetOptionState(Buffer, Entry.Name, IsOptionEnabled(Buffer, Entry.Name, Entry.IsNested()),
                            Entry.IsNested());
             ++Count;

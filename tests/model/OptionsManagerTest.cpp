@@ -14,7 +14,7 @@ TEST(OptionsManager, GroupNamesFoldOnlyAsciiLettersAndKeepTheFirstSpelling) {
     std::vector<std::string> Names{"stale"};
     Manager.GetGroupNames(Names);
     EXPECT_EQ(Names, (std::vector<std::string>{"Debugging", "\xc3\xa9tapes", "\xc3\x89TAPES"}));
-    EXPECT_EQ(Manager.FindGroup("debugging")->Options(), (TOptionList{{"A", 0}, {"B", 1}, {"A", 0}}));
+    EXPECT_EQ(Manager.FindGroup("debugging")->CopyOptions(), (TOptionList{{"A", 0}, {"B", 1}, {"A", 0}}));
     EXPECT_EQ(Manager.FindGroup("Instruction Set"), nullptr);
 }
 
@@ -50,4 +50,19 @@ TEST(OptionsManager, GetGroupOptionsCopiesOrEmpties) {
 
 TEST(OptionsManager, ProcessRegistryIsOneObject) {
     EXPECT_EQ(&GetOptionsManager(), &GetOptionsManager());
+}
+
+// Names kept together in blocks stay as they were added while more follow: short and empty ones, many
+// filling block after block, one longer than any block, and names that pointed into text that is gone.
+TEST(OptionsManager, RegisteredNamesStayAsAddedWhileMoreAreAdded) {
+    TOptionsManager Manager;
+    TOptionList Added;
+    for (int I = 0; I < 5000; ++I) {
+        std::string Name = I == 7 ? std::string() : "Option" + std::to_string(I) + std::string(I % 40, 'x');
+        if (I == 3000)
+            Name = std::string(3 << 20, 'L');
+        Manager.AddOption("Misc", Name, I % 4 == 3);
+        Added.push_back({std::move(Name), I % 4 == 3 ? 1 : 0});
+    }
+    EXPECT_EQ(Manager.FindGroup("Misc")->CopyOptions(), Added);
 }
