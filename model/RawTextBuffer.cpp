@@ -117,6 +117,12 @@ template <bool Checked> void RawTextBuffer::SplitLines() {
     // The lines that hold the define directive, found from its "$" in the same blocks: Dollars are "$"
     // bytes of the block at From that lie in the line Line.
     DefineLines.clear();
+    RuleLineList.clear();
+    const auto Note =
+        [](std::vector<std::uint32_t> & Lines, std::uint32_t Line) __attribute__((always_inline)) {
+        if (Lines.empty() || Lines.back() != Line)
+            Lines.push_back(Line);
+    };
     const auto MarkDefines = [ this, Bytes, Size ](std::uint64_t Dollars, std::size_t From,
                                                    std::uint32_t Line) __attribute__((always_inline)) {
         for (; Dollars; Dollars &= Dollars - 1) {
@@ -135,6 +141,8 @@ template <bool Checked> void RawTextBuffer::SplitLines() {
     const __m128i Lf = _mm_set1_epi8('\n');
     const __m128i Dollar = _mm_set1_epi8('$');
     const __m128i DirectiveEnd = _mm_set1_epi8(Directive.back());
+    const __m128i Dash = _mm_set1_epi8(Rule.front());
+    std::uint64_t DashesBefore = 0; // of the block before, so that a rule may begin there
     constexpr std::size_t Reach =
         64 + Directive.size() - 1; // bytes a block's loads read, the next one's first among them
     std::uint64_t CrBefore = 0;    // the bytes before ended with a CR
@@ -173,18 +181,37 @@ template <bool Checked> void RawTextBuffer::SplitLines() {
         };
         const __m128i D0 = DirectiveAt(0, B0), D1 = DirectiveAt(16, B1), D2 = DirectiveAt(32, B2),
                       D3 = DirectiveAt(48, B3);
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(D0, D1), _mm_or_si128(D2, D3)))) [[unlikely]] {
+        const __m128i H0 = _mm_cmpeq_epi8(B0, Dash), H1 = _mm_cmpeq_epi8(B1, Dash),
+                      H2 = _mm_cmpeq_epi8(B2, Dash), H3 = _mm_cmpeq_epi8(B3, Dash);
+        // Most blocks hold neither, which one test tells.
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_or_si128(D0, D1), _mm_or_si128(D2, D3)),
+                                           _mm_or_si128(_mm_or_si128(H0, H1), _mm_or_si128(H2, H3)))))
+            [[unlikely]] {
             std::uint64_t Dollars = Bits(D0, D1, D2, D3);
-            // Each line's "$" bytes are looked at before the line ends.
+            // A rule is marked at its last dash, in the line that holds all three.
+            const std::uint64_t Dashes = Bits(H0, H1, H2, H3);
+            std::uint64_t Rules =
+                Dashes & (Dashes << 1 | DashesBefore >> 63) & (Dashes << 2 | DashesBefore >> 62);
+            DashesBefore = Dashes;
+            // Each line's marks are looked at before the line ends.
             for (; Ends; Ends &= Ends - 1) {
                 const unsigned Bit = static_cast<unsigned>(__builtin_ctzll(Ends));
-                if (const std::uint64_t Before = Dollars & ((std::uint64_t{2} << Bit) - 1)) {
+                const std::uint64_t Upto = (std::uint64_t{2} << Bit) - 1;
+                if (const std::uint64_t Before = Dollars & Upto) {
                     MarkDefines(Before, From, static_cast<std::uint32_t>(Out - Spans.data()));
                     Dollars &= ~Before;
+                }
+                if (Rules & Upto) {
+                    Note(RuleLineList, static_cast<std::uint32_t>(Out - Spans.data()));
+                    Rules &= ~Upto;
                 }
                 CORVALA_END_LINE(static_cast<std::uint32_t>(From) + Bit, (Pairs >> Bit) & 1);
             }
             MarkDefines(Dollars, From, static_cast<std::uint32_t>(Out - Spans.data()));
+            if (Rules)
+                Note(RuleLineList, static_cast<std::uint32_t>(Out - Spans.data()));
+        } else {
+            DashesBefore = 0;
         }
         for (; Ends; Ends &= Ends - 1) {
             const unsigned Bit = static_cast<unsigned>(__builtin_ctzll(Ends));
@@ -196,6 +223,8 @@ template <bool Checked> void RawTextBuffer::SplitLines() {
     for (std::uint32_t At = 0; At < Size; ++At)
         if (Bytes[At] == '$')
             MarkDefines(1, At, static_cast<std::uint32_t>(Out - Spans.data()));
+        else if (Bytes[At] == '-' && Size - At >= Rule.size() && Bytes[At + 1] == '-' && Bytes[At + 2] == '-')
+            Note(RuleLineList, static_cast<std::uint32_t>(Out - Spans.data()));
         else if (At >= Start && (Bytes[At] == '\r' || Bytes[At] == '\n')) {
             AnyCr |= Bytes[At] == '\r';
             MakeRoom(1);
@@ -262,6 +291,13 @@ std::size_t RawTextBuffer::FirstLineWith(std::string_view Part, std::size_t From
     if (DefinesKnown && Part == Directive) {
         const auto Next = std::lower_bound(DefineLines.begin(), DefineLines.end(), From);
         return Next == DefineLines.end() ? Spans.size() : *Next;
+    }
+    if (DefinesKnown && Part.find(Rule) != std::string_view::npos) {
+        for (auto Next = std::lower_bound(RuleLineList.begin(), RuleLineList.end(), From);
+             Next != RuleLineList.end(); ++Next)
+            if (ContainsText(Line(*Next), Part))
+                return *Next;
+        return Spans.size();
     }
     if (!Replaced.empty()) {
         for (; From < Spans.size(); ++From)

@@ -36,7 +36,8 @@ public:
     }
     void SetLine(std::size_t Index, std::string Replacement);
     // The first line from From on that holds Part (never an empty one); LineCount() when none does. While
-    // no line is replaced the loaded text is searched whole, rather than line by line.
+    // no line is replaced the loaded text is searched whole, rather than line by line, and a part that
+    // holds Rule is looked for only in the lines noted as holding that.
     std::size_t FirstLineWith(std::string_view Part, std::size_t From) const;
     // The define directive, the text the scans look for most: the loaded text's lines that hold it are
     // noted as it is split, and looked up while no line is replaced.
@@ -44,6 +45,10 @@ public:
     // The lines that hold Directive, in order, while they are known: from FromBytes until a line is
     // replaced or a written text is taken back; nullptr otherwise.
     const std::vector<std::uint32_t>* DirectiveLines() const { return DefinesKnown ? &DefineLines : nullptr; }
+    // Three dashes, which every group heading holds and few other lines do: the lines that hold them are
+    // noted in the same way, so that a heading is found without a search through the text.
+    static constexpr std::string_view Rule = "---";
+    const std::vector<std::uint32_t>* RuleLines() const { return DefinesKnown ? &RuleLineList : nullptr; }
     std::vector<std::string> CopyLines() const;
     // What FromBytes was given, or what was written since, whatever lines were replaced since.
     const std::string& LoadedText() const {
@@ -92,5 +97,6 @@ private:
     mutable std::vector<Span, UnfilledRoom<Span>> Spans;
     mutable bool WrittenUnjoined = false; // the lines, joined, are what was written; Text is older
     std::vector<std::uint32_t> DefineLines;
-    mutable bool DefinesKnown = false;
+    std::vector<std::uint32_t> RuleLineList;
+    mutable bool DefinesKnown = false; // and the rule lines too
 };

@@ -91,9 +91,10 @@ TEST(RawTextBuffer, LongTextWithLinesShorterThanItsSamplesSplitsWhole) {
         }
 }
 
-// Each kind of break, and a define directive, at every place around the steps of the split (sixteen,
-// thirty-two and sixty-four bytes), and a directive cut short by the end of the text: the lines are those
-// of a plain reading, and the lines noted as holding the directive are those that hold it.
+// Each kind of break, a define directive and three dashes at every place around the steps of the split
+// (sixteen, thirty-two and sixty-four bytes), with fewer dashes, some split by a break, and a directive
+// or dashes cut short by the end of the text: the lines are those of a plain reading, and the lines noted
+// as holding the directive or the dashes are those that hold them.
 TEST(RawTextBuffer, BreaksAndDirectivesAtEveryPlaceOfTheSplit) {
     const auto PlainLines = [](const std::string& Bytes) {
         std::vector<std::string> Lines(1);
@@ -110,18 +111,24 @@ TEST(RawTextBuffer, BreaksAndDirectivesAtEveryPlaceOfTheSplit) {
     };
     for (const std::string Break : {"\n", "\r\n", "\r", "\n\r"})
         for (std::size_t At = 0; At < 140; ++At)
-            for (const std::string Tail : {"", "{$define X}", "$defin"}) {
+            for (const std::string Tail : {"", "{$define X}", "$defin", "---", "--"}) {
                 std::string Bytes = std::string(At, 'a') + Break + "{$define A}" + Break + "b$define" +
-                                    std::string(At % 70, 'c') + Break + "$ifdef $undef $endif}" + Tail;
+                                    std::string(At % 70, 'c') + "---" + Break + "--" + Break + "-" + Break +
+                                    "$ifdef $undef $endif}--" + Tail;
                 const RawTextBuffer Buffer = RawTextBuffer::FromBytes(Bytes);
                 const std::vector<std::string> Lines = PlainLines(Bytes);
                 ASSERT_EQ(Buffer.CopyLines(), Lines) << At << Tail;
-                std::vector<std::uint32_t> Holding;
-                for (std::size_t I = 0; I < Lines.size(); ++I)
+                std::vector<std::uint32_t> Holding, HoldingRule;
+                for (std::size_t I = 0; I < Lines.size(); ++I) {
                     if (ContainsText(Lines[I], RawTextBuffer::Directive))
                         Holding.push_back(static_cast<std::uint32_t>(I));
+                    if (ContainsText(Lines[I], RawTextBuffer::Rule))
+                        HoldingRule.push_back(static_cast<std::uint32_t>(I));
+                }
                 ASSERT_NE(Buffer.DirectiveLines(), nullptr);
                 EXPECT_EQ(*Buffer.DirectiveLines(), Holding) << At << Tail;
+                ASSERT_NE(Buffer.RuleLines(), nullptr);
+                EXPECT_EQ(*Buffer.RuleLines(), HoldingRule) << At << Tail;
                 EXPECT_EQ(Buffer.LfBreaks, Break == "\n");
             }
 }
@@ -152,7 +159,11 @@ TEST(RawTextBuffer, FirstLineWithFindsWhatReadingLineByLineFinds) {
                                             std::string(33, 'y'),
                                             "$define",
                                             "a",
-                                            "$defin"};
+                                            "$defin",
+                                            "--",
+                                            "-",
+                                            "---x---",
+                                            "a---"};
     std::vector<RawTextBuffer> Buffers;
     for (const std::string Break : {"\n", "\r\n", "\r"}) {
         std::string Bytes;
@@ -168,7 +179,8 @@ TEST(RawTextBuffer, FirstLineWithFindsWhatReadingLineByLineFinds) {
     Edited.TakeWritten(Edited.ToBytes());
     Buffers.push_back(Edited);
     for (const RawTextBuffer& Buffer : Buffers)
-        for (const std::string_view Part : {"$define", "ab", "a", "b\na", "\r", "B}", "yyyy", "", "zz"})
+        for (const std::string_view Part : {"$define", "ab", "a", "b\na", "\r", "B}", "yyyy", "", "zz", "---",
+                                            "---x---", "--\n-", "---{$define C}", "a---", "----"})
             for (std::size_t From = 0; From <= Buffer.LineCount(); ++From) {
                 std::size_t Expected = From;
                 while (Expected < Buffer.LineCount() && !ContainsText(Buffer.Line(Expected), Part))
