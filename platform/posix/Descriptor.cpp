@@ -2,6 +2,7 @@
 
 #include "platform/FileFaults.h"
 #include "platform/FileReplace.h"
+#include "platform/ReadToEnd.h"
 
 #include <algorithm>
 #include <climits>
@@ -81,25 +82,15 @@ bool WriteAll(int Fd, const ContentPieces& Content, GatherWrite Gather) {
     }
 }
 
-// Straight into the string, with one byte over so that its end is seen without another round; a file that
-// grows meanwhile is read on to its new end.
 bool ReadAll(int Fd, std::string& Bytes, off_t SizeHint) {
-    Bytes.resize(SizeHint > 0 ? static_cast<std::size_t>(SizeHint) + 1 : 65536);
-    std::size_t Size = 0;
-    while (true) {
-        if (Size == Bytes.size())
-            Bytes.resize(2 * Size);
-        const ssize_t Read = ::read(Fd, Bytes.data() + Size, Bytes.size() - Size);
-        if (Read < 0 && errno == EINTR)
-            continue;
-        if (Read < 0)
-            return false;
-        if (Read == 0) {
-            Bytes.resize(Size);
-            return true;
-        }
-        Size += static_cast<std::size_t>(Read);
-    }
+    return ReadToEnd(Bytes, SizeHint > 0 ? static_cast<std::size_t>(SizeHint) : 0,
+                     [Fd](char* Into, std::size_t Room) {
+                         ssize_t Read;
+                         do
+                             Read = ::read(Fd, Into, Room);
+                         while (Read < 0 && errno == EINTR);
+                         return Read;
+                     });
 }
 
 std::optional<bool> ReadsAs(int Fd, std::string_view Bytes) {

@@ -60,6 +60,7 @@ void MakePresent(char* From, std::size_t Size) {
 bool RegularFile::ReadAll(std::string& Into) const {
     // The byte over that files::ReadAll reads, and the string's own NUL.
     const std::size_t Room = static_cast<std::size_t>(Bytes) + 2;
+    Into.clear();
     Into.reserve(Room - 1);
     MakePresent(Into.data(), Room);
     return files::ReadAll(Opened->Fd.Get(), Into, static_cast<off_t>(Bytes));

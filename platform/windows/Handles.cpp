@@ -3,6 +3,7 @@
 #include "platform/FileLookup.h"
 #include "platform/FileReplace.h"
 #include "platform/PathParts.h"
+#include "platform/ReadToEnd.h"
 #include "platform/windows/Utf16.h"
 
 #include <algorithm>
@@ -172,23 +173,15 @@ bool WriteAll(HANDLE File, const ContentPieces& Content) {
 }
 
 bool ReadAll(HANDLE File, std::string& Bytes, unsigned long long SizeHint) {
-    Bytes.resize(SizeHint > 0 ? static_cast<std::size_t>(SizeHint) + 1 : 65536);
-    std::size_t Size = 0;
-    while (true) {
-        if (Size == Bytes.size())
-            Bytes.resize(2 * Size);
-        const DWORD Room = static_cast<DWORD>(std::min<std::size_t>(Bytes.size() - Size, 1u << 30));
+    return ReadToEnd(Bytes, static_cast<std::size_t>(SizeHint), [File](char* Into, std::size_t Room) {
         DWORD Read = 0;
-        if (!::ReadFile(File, Bytes.data() + Size, Room, &Read, nullptr)) {
+        if (!::ReadFile(File, Into, static_cast<DWORD>(std::min<std::size_t>(Room, 1u << 30)), &Read,
+                        nullptr)) {
             LastErrno();
-            return false;
+            return -1LL;
         }
-        if (Read == 0) {
-            Bytes.resize(Size);
-            return true;
-        }
-        Size += Read;
-    }
+        return static_cast<long long>(Read);
+    });
 }
 
 std::optional<bool> ReadsAs(HANDLE File, std::string_view Bytes) {

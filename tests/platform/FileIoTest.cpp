@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "model/Exception.h"
 #include "platform/Process.h"
+#include "platform/ReadToEnd.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -108,6 +109,54 @@ TEST(FileIo, FileHoldsComparesEveryByte) {
     std::filesystem::create_directory(Dir / "folder.inc");
     EXPECT_THROW(FileHolds(Dir / "folder.inc", ""), Exception);
     EXPECT_THROW(FileHolds(Dir / "missing", ""), Exception);
+}
+
+TEST(FileIo, ReadToEndTakesTheWholeFileWhateverItsSizeWasSaidToBe) {
+    std::string Big(300000, 'a');
+    for (std::size_t I = 0; I < Big.size(); ++I)
+        Big[I] = static_cast<char>('a' + I % 23);
+    Big[65536] = '\0';
+    const struct {
+        const char* Label;
+        std::size_t Hint;
+        std::size_t Length;
+        std::size_t Cut; // most bytes one read gives
+    } Cases[] = {
+        {"as said", 300000, 300000, SIZE_MAX},
+        {"grown past it", 10, 300000, SIZE_MAX},
+        {"shrunk", 300000, 12, SIZE_MAX},
+        {"no size said", 0, 300000, SIZE_MAX},
+        {"empty", 0, 0, SIZE_MAX},
+        {"short reads", 100, 300000, 4093},
+        {"one byte a read", 3, 70, 1},
+    };
+    for (const auto& C : Cases) {
+        const std::string_view File = std::string_view(Big).substr(0, C.Length);
+        std::size_t At = 0;
+        std::string Bytes(1000, 'x'); // what it held before is not kept
+        const bool Done = files::ReadToEnd(Bytes, C.Hint, [&](char* Into, std::size_t Room) {
+            const std::size_t Count = std::min({Room, C.Cut, File.size() - At});
+            std::copy_n(File.data() + At, Count, Into);
+            At += Count;
+            return static_cast<long long>(Count);
+        });
+        EXPECT_TRUE(Done) << C.Label;
+        EXPECT_EQ(Bytes, File) << C.Label;
+    }
+    // A failing read is told with its errno, and what came before it is kept.
+    std::string Bytes;
+    int Calls = 0;
+    const bool Done = files::ReadToEnd(Bytes, 8, [&](char* Into, std::size_t) {
+        if (Calls++ > 0) {
+            errno = EIO;
+            return -1LL;
+        }
+        std::copy_n("abc", 3, Into);
+        return 3LL;
+    });
+    EXPECT_FALSE(Done);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(Bytes, "abc");
 }
 
 TEST(FileIo, ReplaceRefusesFoldersAndMissingFolders) {
