@@ -127,18 +127,16 @@ void TfmBaseOption::SetHost(IOptionsHost* Value) {
     if (IOptionsHost* Options = OptionsHost()) {
         TOptionList List;
         Options->GetGroupOptions(OptionGroup, List);
-        LoadOptions(List);
+        LoadOptions(std::move(List));
     }
 }
 
-void TfmBaseOption::LoadOptions(const TOptionList& Options) {
-    IOptionsHost* Host = OptionsHost();
-    std::vector<OptionRowModel::NewRow> Rows;
-    Rows.reserve(Options.size());
-    for (const OptionEntry& Entry : Options)
-        Rows.push_back({&Entry.Name, Host && Host->IsOptionEnabled(Entry.Name, Entry.IsNested()),
-                        Entry.IsNested(), Host && !Host->CanSetOptionState(Entry.Name, Entry.IsNested())});
-    RowModel->Append(Rows);
+void TfmBaseOption::LoadOptions(TOptionList Options) {
+    // Late reads see what the host holds then: the file as loaded until a Save, which reads every row first.
+    RowModel->Append(std::move(Options), [Host = OptionsHost()](const std::string& Name, bool Nested) {
+        return OptionRowModel::ReadState{Host && Host->IsOptionEnabled(Name, Nested),
+                                         Host && !Host->CanSetOptionState(Name, Nested)};
+    });
 }
 
 void TfmBaseOption::AddOptionRow(const std::string& Name, bool Nested) {
@@ -188,7 +186,7 @@ void TfmBaseOption::SelectRow(int Row) {
 
 bool TfmBaseOption::HasModifiedRows() const {
     for (int Row = 0; Row < RowCount(); ++Row)
-        if (Item(Row).Modified())
+        if (RowModel->IsModified(Row))
             return true;
     return false;
 }

@@ -32,7 +32,8 @@ public:
     void SetGroupName(std::string Value) { OptionGroup = std::move(Value); }
     // The host outlives the page; nullptr for none.
     void SetHost(IOptionsHost* Value);
-    void LoadOptions(const TOptionList& Options);
+    // Each row's state is asked of the host when the row is first shown or used.
+    void LoadOptions(TOptionList Options);
     void SelectFirstOption();
 
     int RowCount() const;

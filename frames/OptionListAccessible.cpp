@@ -196,8 +196,7 @@ void OptionList::TrackSaved(int First, int Last) {
     // Straight from the rows where they are ours: a page may hold thousands, each looked at as it comes.
     const auto* Rows = qobject_cast<const OptionRowModel*>(model());
     for (int Row = First; Row <= Last; ++Row) {
-        if (Rows ? Rows->Item(Row).Modified()
-                 : model()->index(Row, 0).data(OptionRowModel::ModifiedRole).toBool())
+        if (Rows ? Rows->IsModified(Row) : model()->index(Row, 0).data(OptionRowModel::ModifiedRole).toBool())
             UnsavedRows.insert(Row);
         else
             UnsavedRows.erase(Row);

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 void OptionRowModel::Append(const std::string& Name, bool Checked, bool Nested, bool Fixed) {
     const int At = Count();
@@ -12,21 +13,42 @@ void OptionRowModel::Append(const std::string& Name, bool Checked, bool Nested, 
     endInsertRows();
 }
 
-void OptionRowModel::Append(const std::vector<NewRow>& Rows) {
-    if (Rows.empty())
+void OptionRowModel::Append(TOptionList Options, StateReader Read) {
+    if (Options.empty())
         return;
     const int At = Count();
-    beginInsertRows(QModelIndex(), At, At + static_cast<int>(Rows.size()) - 1);
-    Entries.reserve(Entries.size() + Rows.size());
-    for (const NewRow& New : Rows)
-        Entries.push_back(
-            {TOptionItem(*New.Name, New.Checked, New.Nested), std::nullopt, New.Fixed, std::nullopt});
+    beginInsertRows(QModelIndex(), At, At + static_cast<int>(Options.size()) - 1);
+    Reader = std::move(Read);
+    Entries.reserve(Entries.size() + Options.size());
+    std::size_t Waiting = Unread.size();
+    for (std::size_t I = 0; I < Options.size(); ++I)
+        Entries.push_back({std::nullopt, std::nullopt, false, std::nullopt, Waiting++});
+    if (Unread.empty())
+        Unread = std::move(Options);
+    else
+        std::move(Options.begin(), Options.end(), std::back_inserter(Unread));
     endInsertRows();
 }
 
+const OptionRowModel::Row& OptionRowModel::Ready(int Row) const {
+    const struct Row& R = Entries.at(static_cast<std::size_t>(Row));
+    if (!R.Item) {
+        OptionEntry& Option = Unread[R.Unread];
+        const ReadState State = Reader(Option.Name, Option.IsNested());
+        R.Item.emplace(std::move(Option.Name), State.Checked, Option.IsNested());
+        R.Fixed = State.Fixed;
+    }
+    return R;
+}
+
+bool OptionRowModel::IsModified(int Row) const {
+    const struct Row& R = Entries.at(static_cast<std::size_t>(Row));
+    return R.Item && R.Item->Modified();
+}
+
 void OptionRowModel::SetChecked(int Row, bool Value) {
-    auto& Changed = Entries.at(static_cast<std::size_t>(Row));
-    TOptionItem& Item = Changed.Item;
+    auto& Changed = Ready(Row);
+    TOptionItem& Item = *Changed.Item;
     // Every toggle passes here: a change the file could never take is not offered at all.
     if (Item.Checked == Value || Changed.Fixed)
         return;
@@ -56,11 +78,11 @@ void OptionRowModel::SetDefaults(const std::vector<std::optional<bool>>& States)
 
 bool OptionRowModel::FromDefault(int Row) const {
     const auto& R = Entries.at(static_cast<std::size_t>(Row));
-    return R.Default && *R.Default != R.Item.Checked;
+    return R.Default && *R.Default != Item(Row).Checked;
 }
 
 void OptionRowModel::SetStored(int Row, bool Value) {
-    TOptionItem& Item = Entries.at(static_cast<std::size_t>(Row)).Item;
+    TOptionItem& Item = *Ready(Row).Item;
     if (Item.Stored == Value)
         return;
     Item.Stored = Value;
@@ -75,18 +97,18 @@ int OptionRowModel::rowCount(const QModelIndex& Parent) const {
 QVariant OptionRowModel::data(const QModelIndex& Index, int Role) const {
     if (!checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Row& R = Entries[static_cast<std::size_t>(Index.row())];
+    const Row& R = Ready(Index.row());
     switch (Role) {
     case Qt::DisplayRole:
         if (!R.Shown)
-            R.Shown = ShownOptionName(R.Item.Name);
+            R.Shown = ShownOptionName(R.Item->Name);
         return *R.Shown;
     case Qt::CheckStateRole:
-        return R.Item.Checked ? Qt::Checked : Qt::Unchecked;
+        return R.Item->Checked ? Qt::Checked : Qt::Unchecked;
     case NestedRole:
-        return R.Item.Nested;
+        return R.Item->Nested;
     case ModifiedRole:
-        return R.Item.Modified();
+        return R.Item->Modified();
     case FixedRole:
         return R.Fixed;
     case FromDefaultRole:

@@ -4,7 +4,9 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The rows of an option page, the only place their state is kept; the list view and assistive
@@ -28,17 +30,19 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void Append(const std::string& Name, bool Checked, bool Nested, bool Fixed = false);
-    struct NewRow {
-        const std::string* Name;
+    struct ReadState {
         bool Checked;
-        bool Nested;
-        bool Fixed = false;
+        bool Fixed;
     };
-    // Rows at the end, told to the views once: a page may hold thousands.
-    void Append(const std::vector<NewRow>& Rows);
+    using StateReader = std::function<ReadState(const std::string& Name, bool Nested)>;
+    // Rows at the end, told to the views once, whose state Read gives when a row is first asked about:
+    // of a page's thousands of rows, a few are shown.
+    void Append(TOptionList Options, StateReader Read);
     int Count() const { return static_cast<int>(Entries.size()); }
-    const TOptionItem& Item(int Row) const { return Entries.at(static_cast<std::size_t>(Row)).Item; }
-    bool IsFixed(int Row) const { return Entries.at(static_cast<std::size_t>(Row)).Fixed; }
+    const TOptionItem& Item(int Row) const { return *Ready(Row).Item; }
+    bool IsFixed(int Row) const { return Ready(Row).Fixed; }
+    // Item(Row).Modified(), but a row not yet read is as the file holds it, and stays unread.
+    bool IsModified(int Row) const;
     // Leaves a fixed row as it is.
     void SetChecked(int Row, bool Value);
     // The state the file holds for the row, after a Save.
@@ -55,12 +59,19 @@ public:
 
 private:
     struct Row {
-        TOptionItem Item;
+        mutable std::optional<TOptionItem> Item; // none until read, for a row given by name
         // Decoded when first shown, then kept: a name may be megabytes long, and a page thousands of rows
         // of which a few are ever drawn.
         mutable std::optional<QString> Shown;
-        bool Fixed;
+        mutable bool Fixed;
         std::optional<bool> Default; // the default copy's state, when there is one
+        std::size_t Unread = 0;      // where its option waits in Unread until then
     };
+    // The row, read first when it was given by name only.
+    const Row& Ready(int Row) const;
+    Row& Ready(int Row) { return const_cast<struct Row&>(std::as_const(*this).Ready(Row)); }
+
     std::vector<Row> Entries;
+    mutable TOptionList Unread; // the options of rows not read yet; a read row's name is moved out
+    StateReader Reader;
 };

@@ -1,6 +1,7 @@
 #include "frames/BaseOptionFrame.h"
 #include "FakeDialogs.h"
 #include "WidgetSupport.h"
+#include "frames/OptionRowModel.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -53,13 +55,42 @@ TEST_F(FrameTest, SetHostFillsRowsOnceInHostOrder) {
     Attach();
     Frame.SetHost(&Host);
     ASSERT_EQ(Frame.RowCount(), 5);
-    EXPECT_EQ(Host.Calls, (std::vector<std::string>{"GetGroupOptions Debugging", "IsOptionEnabled First",
-                                                    "IsOptionEnabled Second nested", "IsOptionEnabled Third",
-                                                    "IsOptionEnabled Fourth", "IsOptionEnabled Fifth"}));
     EXPECT_EQ(Checks(), (std::vector<bool>{true, false, true, false, false}));
+    EXPECT_EQ(Checks(), (std::vector<bool>{true, false, true, false, false}));
+    std::multiset<std::string> Asked(Host.Calls.begin(), Host.Calls.end());
+    EXPECT_EQ(Asked, (std::multiset<std::string>{"GetGroupOptions Debugging", "IsOptionEnabled First",
+                                                 "IsOptionEnabled Second nested", "IsOptionEnabled Third",
+                                                 "IsOptionEnabled Fourth", "IsOptionEnabled Fifth"}))
+        << "each row once";
     EXPECT_FALSE(Frame.Item(3).Nested) << "only the value 1 is nested";
     EXPECT_EQ(Frame.Inside().List->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(Frame.SelectedRow(), -1);
+}
+
+TEST_F(FrameTest, APageReadsTheRowsItShowsAndTheOthersWhenTheyAreUsed) {
+    Host.Options.clear();
+    for (int I = 0; I < 500; ++I)
+        Host.Options.push_back({"Option" + std::to_string(I), I % 7 == 3 ? 1 : 0});
+    Host.Enabled = {"Option0", "Option400"};
+    Host.Fixed = {"Option450"};
+    Attach();
+    const auto Read = [&] {
+        return std::count_if(Host.Calls.begin(), Host.Calls.end(),
+                             [](const std::string& Call) { return Call.starts_with("IsOptionEnabled"); });
+    };
+    ASSERT_EQ(Frame.RowCount(), 500);
+    EXPECT_GT(Read(), 0);
+    EXPECT_LT(Read(), 100) << "rows out of view wait";
+    EXPECT_FALSE(Frame.HasModifiedRows());
+    EXPECT_LT(Read(), 100);
+    EXPECT_TRUE(Frame.Item(400).Checked);
+    EXPECT_TRUE(Frame.Item(451).Nested);
+    EXPECT_EQ(Frame.Inside().List->model()->index(450, 0).data(OptionRowModel::FixedRole).toBool(), true);
+    Frame.aCheckAllExecute();
+    EXPECT_EQ(Read(), 500) << "each row once";
+    const std::vector<bool> Now = Checks();
+    EXPECT_EQ(std::count(Now.begin(), Now.end(), true), 499) << "the fixed row stays off";
+    EXPECT_TRUE(Frame.HasModifiedRows());
 }
 
 TEST_F(FrameTest, NoHostGivesNoRowsAndNoDescription) {
