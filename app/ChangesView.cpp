@@ -3,6 +3,7 @@
 #include "app/DefaultCopyRows.h"
 #include "app/OptionPages.h"
 #include "frames/BaseOptionFrame.h"
+#include "frames/OptionRowModel.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayText.h"
 
@@ -37,9 +38,11 @@ std::vector<RowChange> ListChanges(const OptionPages& Pages, const DefaultCopyRo
     for (int Page = 1; Page <= static_cast<int>(Pages.Groups().size()); ++Page)
         if (const TfmBaseOption* Frame = Pages.BuiltFrame(Page))
             for (int Row = 0; Row < Frame->RowCount(); ++Row)
-                if (const TOptionItem& Item = Frame->Item(Row); Item.Modified())
+                if (Frame->Rows().IsModified(Row)) { // rows never read are not, and stay unread
+                    const TOptionItem& Item = Frame->Item(Row);
                     Changes.push_back({RowChange::NotSaved, Page, Row, GroupOf(Page),
                                        ShownOptionName(Item.Name), Item.Checked, Item.Stored});
+                }
     for (const DefaultCopyRow& R : Defaults.Rows()) {
         const int Page = static_cast<int>(R.GroupIndex) + 1;
         const int Row = static_cast<int>(R.Row);
