@@ -9,6 +9,22 @@
 
 namespace {
 
+// The lines as a plain byte-by-byte reading finds them: every CR, and every LF that no CR comes right before,
+// ends a line, and a break at the very end opens none.
+std::vector<std::string> PlainLines(const std::string& Bytes) {
+    std::vector<std::string> Lines(1);
+    for (std::size_t I = 0; I < Bytes.size(); ++I)
+        if (Bytes[I] == '\r' || Bytes[I] == '\n') {
+            I += Bytes[I] == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n';
+            Lines.emplace_back();
+        } else {
+            Lines.back() += Bytes[I];
+        }
+    if (!Bytes.empty() && (Bytes.back() == '\r' || Bytes.back() == '\n'))
+        Lines.pop_back();
+    return Lines.size() == 1 && Bytes.empty() ? std::vector<std::string>() : Lines;
+}
+
 struct BufferCase {
     const char* Label;
     std::string Bytes;
@@ -74,18 +90,8 @@ TEST(RawTextBuffer, LongTextWithLinesShorterThanItsSamplesSplitsWhole) {
             Bytes += "end";
             if (Final)
                 Bytes += Break;
-            std::vector<std::string> Lines(1);
-            for (std::size_t I = 0; I < Bytes.size(); ++I)
-                if (Bytes[I] == '\r' || Bytes[I] == '\n') {
-                    I += Bytes[I] == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n';
-                    Lines.emplace_back();
-                } else {
-                    Lines.back() += Bytes[I];
-                }
-            if (Final)
-                Lines.pop_back();
             const RawTextBuffer Buffer = RawTextBuffer::FromBytes(Bytes);
-            ASSERT_EQ(Buffer.CopyLines(), Lines) << Break.size() << Final;
+            ASSERT_EQ(Buffer.CopyLines(), PlainLines(Bytes)) << Break.size() << Final;
             EXPECT_EQ(Buffer.EndsWithBreak, Final);
             EXPECT_EQ(Buffer.LfBreaks, Break == "\n");
         }
@@ -96,19 +102,6 @@ TEST(RawTextBuffer, LongTextWithLinesShorterThanItsSamplesSplitsWhole) {
 // or dashes cut short by the end of the text: the lines are those of a plain reading, and the lines noted
 // as holding the directive or the dashes are those that hold them.
 TEST(RawTextBuffer, BreaksAndDirectivesAtEveryPlaceOfTheSplit) {
-    const auto PlainLines = [](const std::string& Bytes) {
-        std::vector<std::string> Lines(1);
-        for (std::size_t I = 0; I < Bytes.size(); ++I)
-            if (Bytes[I] == '\r' || Bytes[I] == '\n') {
-                I += Bytes[I] == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n';
-                Lines.emplace_back();
-            } else {
-                Lines.back() += Bytes[I];
-            }
-        if (!Bytes.empty() && (Bytes.back() == '\r' || Bytes.back() == '\n'))
-            Lines.pop_back();
-        return Lines.size() == 1 && Bytes.empty() ? std::vector<std::string>() : Lines;
-    };
     for (const std::string Break : {"\n", "\r\n", "\r", "\n\r"})
         for (std::size_t At = 0; At < 140; ++At)
             for (const std::string Tail : {"", "{$define X}", "$defin", "---", "--"}) {
