@@ -34,10 +34,7 @@ std::optional<std::string_view> OwnLineName(std::string_view Line) {
         return std::nullopt; // another directive ("{$defineA B}") or none ("{$define}")
     if (After.front() != ' ' && ContainsText(TrimText(Text), " "))
         return std::nullopt;
-    // After a space the scan's name begins right after the directive, where the trimmed line's first
-    // space is.
-    const std::string_view Name =
-        After.front() == ' ' ? CutBefore(After.substr(1), '}') : DefineLineOptionName(Line);
+    const std::string_view Name = DefineLineOptionName(Line);
     return Name.empty() ? std::nullopt : std::optional(Name);
 }
 
@@ -153,28 +150,24 @@ int DefineLineIndex::Search(std::string_view Name, bool Nested) const {
     const std::size_t Hash = HashOf(Name, Nested);
     if (const int Line = Lookup(Name, Nested, Hash); Line >= 0)
         return Line;
-    // Rows ask in the order of their define lines, so the next line to read is most often the asked
-    // option's own, and the first of its name, no earlier line being in the table.
-    if (const std::size_t I = Read < Buffer->LineCount() ? NextDirectiveLine(Read) : Buffer->LineCount();
-        I < Buffer->LineCount()) {
-        const std::string_view Line = Buffer->Line(I);
-        if (IsNestedLine(Line) == Nested && OwnLineName(Line) == Name) {
-            Read = I + 1;
-            return Insert(Name, Nested, Hash, static_cast<int>(I));
-        }
-    }
     if (Read >= Buffer->LineCount())
         return -1;
+    const auto IsOwn = [&](std::size_t I) {
+        if (I >= Buffer->LineCount())
+            return false;
+        const std::string_view Line = Buffer->Line(I);
+        return IsNestedLine(Line) == Nested && OwnLineName(Line) == Name;
+    };
     // The first few names are looked for by their own text, which few lines hold. No line above Read is
-    // theirs, so the first one below is; it stands in the table for when the reading comes to it.
-    if (Searched < 16) {
+    // theirs, so the first one below is; it stands in the table for when the reading comes to it. Rows ask
+    // in the order of their define lines, though, so the next line to read is most often the asked
+    // option's own, which the reading below then takes at once.
+    if (Searched < 16 && !IsOwn(NextDirectiveLine(Read))) {
         ++Searched;
         for (std::size_t I = Buffer->FirstLineWith(Name, Read); I < Buffer->LineCount();
-             I = Buffer->FirstLineWith(Name, I + 1)) {
-            const std::string_view Line = Buffer->Line(I);
-            if (IsNestedLine(Line) == Nested && OwnLineName(Line) == Name)
+             I = Buffer->FirstLineWith(Name, I + 1))
+            if (IsOwn(I))
                 return Insert(Name, Nested, Hash, static_cast<int>(I));
-        }
         return -1;
     }
     // Only lines that hold the directive can be anyone's own.
