@@ -47,12 +47,6 @@ std::string OptionsDocument::BytesToWrite() const {
     return Text.ToBytes();
 }
 
-void OptionsDocument::Written(std::string Bytes) {
-    // The written text becomes the loaded one; its lines, define lines and groups are the same as before,
-    // so the index stays as it is.
-    Text.TakeWritten(std::move(Bytes));
-}
-
 void OptionsDocument::Written() {
     Text.TakeWritten();
 }

@@ -43,9 +43,8 @@ public:
     std::string BytesToWrite() const;
     // The same bytes as the pieces they are joined from, which point into the document until it changes.
     std::vector<std::string_view> PiecesToWrite() const { return Text.Pieces(); }
-    // Bytes, from BytesToWrite, are now the file's content.
-    void Written(std::string Bytes);
-    // What PiecesToWrite gave is now the file's content.
+    // What PiecesToWrite gave is now the file's content; its lines, define lines and groups are the same as
+    // before, so the index stays as it is.
     void Written();
 
 private:

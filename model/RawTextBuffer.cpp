@@ -401,10 +401,6 @@ void RawTextBuffer::JoinWritten() const {
     Rebase(ToBytes());
 }
 
-void RawTextBuffer::TakeWritten(std::string Bytes) {
-    Rebase(std::move(Bytes));
-}
-
 void RawTextBuffer::TakeWritten() {
     WrittenUnjoined = true;
 }

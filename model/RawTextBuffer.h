@@ -19,13 +19,11 @@ public:
     // What ToBytes gives, as the pieces it is joined from, in order: runs of the loaded text, replaced lines
     // and breaks. They point into the buffer and hold until the next change.
     std::vector<std::string_view> Pieces() const;
-    // Bytes, which ToBytes gave, become the loaded text: the lines stay the lines they were and point into
-    // it, with no storage of their own left. No line is read again, so nothing else that holds line
-    // numbers needs to be built anew.
-    void TakeWritten(std::string Bytes);
-    // The same for what Pieces gave, without the bytes: they are joined only when LoadedText is next asked
-    // for, or before a line is replaced, so that a text nobody reads again (the tool's, once saved) is
-    // never joined. Views of lines taken before that join no longer hold after it.
+    // What Pieces gave, once written, becomes the loaded text: the lines stay the lines they were, and
+    // nothing else that holds line numbers needs to be built anew. The pieces are joined only when
+    // LoadedText is next asked for, or before a line is replaced, so that a text nobody reads again (the
+    // tool's, once saved) is never joined; the lines then point into it, with no storage of their own
+    // left. Views of lines taken before that join no longer hold after it.
     void TakeWritten();
 
     std::size_t LineCount() const { return Spans.size(); }

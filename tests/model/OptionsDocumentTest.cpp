@@ -42,7 +42,7 @@ TEST(OptionsDocument, KnowsWhatWasLastReadOrWritten) {
 
     std::string Bytes = Document.BytesToWrite();
     EXPECT_NE(Bytes.find("\n{$define One}\n"), std::string::npos);
-    Document.Written(Bytes);
+    Document.Written();
     EXPECT_EQ(Document.LastKnownText(), Bytes);
     EXPECT_EQ(Document.Buffer().CopyLines(), RawTextBuffer::FromBytes(Bytes).CopyLines());
     EXPECT_EQ(Document.SourcePath(), "/x/a.inc");

@@ -49,7 +49,7 @@ TEST_P(RawTextBufferRoundTrip, SplitsAndJoins) {
     if (const std::size_t Middle = Taken.LineCount() / 2; Taken.LineCount() > 0)
         Taken.SetLine(Middle, std::string(Taken.Line(Middle)));
     EXPECT_EQ(Taken.ToBytes(), Case.Written);
-    Taken.TakeWritten(Taken.ToBytes());
+    Taken.TakeWritten();
     EXPECT_EQ(Taken.LoadedText(), Case.Written);
     EXPECT_EQ(Taken.CopyLines(), Case.Lines);
     EXPECT_EQ(Taken.ToBytes(), Case.Written);
@@ -169,7 +169,9 @@ TEST(RawTextBuffer, FirstLineWithFindsWhatReadingLineByLineFinds) {
     RawTextBuffer Edited = Buffers.front();
     Edited.SetLine(3, "ine B} $define");
     Buffers.push_back(Edited);
-    Edited.TakeWritten(Edited.ToBytes());
+    Edited.TakeWritten();
+    Buffers.push_back(Edited);
+    ASSERT_EQ(Edited.LoadedText(), Edited.ToBytes()); // joined: the lines point into the written text
     Buffers.push_back(Edited);
     for (const RawTextBuffer& Buffer : Buffers)
         for (const std::string_view Part : {"$define", "ab", "a", "b\na", "\r", "B}", "yyyy", "", "zz", "---",
