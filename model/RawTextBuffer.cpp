@@ -240,7 +240,7 @@ template <bool Checked> void RawTextBuffer::SplitLines() {
         *Out++ = {Start, static_cast<std::uint32_t>(Size - Start)};
     }
     Spans.resize(static_cast<std::size_t>(Out - Spans.data()));
-    DefinesKnown = true;
+    NotedLinesKnown = true;
     EndsWithBreak = Broken;
     LfBreaks = Start != 0 && !AnyCr;
 }
@@ -272,7 +272,7 @@ void RawTextBuffer::SetLine(std::size_t Index, std::string Replacement) {
     if (WrittenUnjoined)
         JoinWritten();
     Span& S = Spans.at(Index);
-    DefinesKnown = false;
+    NotedLinesKnown = false;
     if (Replacement.size() > LongestLine)
         throw Exception("The options file holds a line too long to edit");
     const bool Owned = S.Owned();
@@ -288,11 +288,11 @@ void RawTextBuffer::SetLine(std::size_t Index, std::string Replacement) {
 std::size_t RawTextBuffer::FirstLineWith(std::string_view Part, std::size_t From) const {
     if (Part.empty())
         return Spans.size();
-    if (DefinesKnown && Part == Directive) {
+    if (NotedLinesKnown && Part == Directive) {
         const auto Next = std::lower_bound(DefineLines.begin(), DefineLines.end(), From);
         return Next == DefineLines.end() ? Spans.size() : *Next;
     }
-    if (DefinesKnown && Part.find(Rule) != std::string_view::npos) {
+    if (NotedLinesKnown && Part.find(Rule) != std::string_view::npos) {
         for (auto Next = std::lower_bound(RuleLineList.begin(), RuleLineList.end(), From);
              Next != RuleLineList.end(); ++Next)
             if (ContainsText(Line(*Next), Part))
@@ -394,7 +394,7 @@ void RawTextBuffer::Rebase(std::string Bytes) const {
     Replaced.clear();
     Text = std::move(Bytes);
     WrittenUnjoined = false;
-    DefinesKnown = false;
+    NotedLinesKnown = false;
 }
 
 void RawTextBuffer::JoinWritten() const {

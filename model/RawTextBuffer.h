@@ -42,11 +42,13 @@ public:
     static constexpr std::string_view Directive = "$define";
     // The lines that hold Directive, in order, while they are known: from FromBytes until a line is
     // replaced or a written text is taken back; nullptr otherwise.
-    const std::vector<std::uint32_t>* DirectiveLines() const { return DefinesKnown ? &DefineLines : nullptr; }
+    const std::vector<std::uint32_t>* DirectiveLines() const {
+        return NotedLinesKnown ? &DefineLines : nullptr;
+    }
     // Three dashes, which every group heading holds and few other lines do: the lines that hold them are
     // noted in the same way, so that a heading is found without a search through the text.
     static constexpr std::string_view Rule = "---";
-    const std::vector<std::uint32_t>* RuleLines() const { return DefinesKnown ? &RuleLineList : nullptr; }
+    const std::vector<std::uint32_t>* RuleLines() const { return NotedLinesKnown ? &RuleLineList : nullptr; }
     std::vector<std::string> CopyLines() const;
     // What FromBytes was given, or what was written since, whatever lines were replaced since.
     const std::string& LoadedText() const {
@@ -96,5 +98,5 @@ private:
     mutable bool WrittenUnjoined = false; // the lines, joined, are what was written; Text is older
     std::vector<std::uint32_t> DefineLines;
     std::vector<std::uint32_t> RuleLineList;
-    mutable bool DefinesKnown = false; // and the rule lines too
+    mutable bool NotedLinesKnown = false; // DefineLines and RuleLineList hold
 };
