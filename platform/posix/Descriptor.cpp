@@ -30,19 +30,7 @@ int OpenForReading(const std::string& Path, int Extra) {
 }
 
 bool WriteAll(int Fd, const char* Data, std::size_t Size) {
-    while (Size > 0) {
-        const ssize_t Written = ::write(Fd, Data, Size);
-        if (Written < 0 && errno == EINTR)
-            continue;
-        if (Written <= 0) {
-            if (Written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        Data += Written;
-        Size -= static_cast<std::size_t>(Written);
-    }
-    return true;
+    return WriteAll(Fd, ContentPieces(std::string_view(Data, Size)));
 }
 
 bool WriteAll(int Fd, const ContentPieces& Content, GatherWrite Gather) {
